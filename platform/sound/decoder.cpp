@@ -1,0 +1,81 @@
+#include "platform/sound/decoder.h"
+
+#include <fcntl.h>
+#include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace sound {
+namespace {
+
+constexpr sf_count_t kChunkFrames = 4096;
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor &) = delete;
+  FileDescriptor &operator=(const FileDescriptor &) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+struct SndFileCloser {
+  void operator()(SNDFILE *file) const { sf_close(file); }
+};
+using UniqueSndFile = std::unique_ptr<SNDFILE, SndFileCloser>;
+
+[[noreturn]] void Fail(const std::filesystem::path &path, const std::string &why) {
+  throw SoundError(path.string() + ": " + why);
+}
+
+void CheckRegularFile(const std::filesystem::path &path, int fd) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) Fail(path, std::strerror(errno));
+  if (!S_ISREG(status.st_mode)) Fail(path, "not a regular file");
+  if (std::uintmax_t(status.st_size) > kMaxFileBytes) Fail(path, "larger than 64 MiB");
+}
+
+}  // namespace
+
+Sound DecodeSoundFile(const std::filesystem::path &path) {
+  // Non-blocking, so that a pipe or device put in a sound's place cannot hold the caller.
+  const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0) Fail(path, std::strerror(errno));
+  CheckRegularFile(path, fd.get());
+
+  SF_INFO info{};
+  const UniqueSndFile file(sf_open_fd(fd.get(), SFM_READ, &info, SF_FALSE));
+  if (!file) Fail(path, sf_strerror(nullptr));
+  if (info.channels <= 0) Fail(path, "no channels");
+  if (info.samplerate <= 0 || info.samplerate > kMaxRate) Fail(path, "unsupported sample rate");
+
+  const std::int64_t max_frames = std::int64_t(info.samplerate) * kMaxSeconds;
+  if (info.frames > max_frames && info.frames != SF_COUNT_MAX) Fail(path, "longer than 10 minutes");
+  Sound sound{.samples = {}, .rate = info.samplerate};
+  std::vector<float> chunk(std::size_t(kChunkFrames) * info.channels);
+  for (;;) {
+    // A file cut short plays what it holds.
+    const sf_count_t frames = sf_readf_float(file.get(), chunk.data(), kChunkFrames);
+    if (frames <= 0) break;
+    if (std::int64_t(sound.samples.size()) + frames > max_frames) Fail(path, "longer than 10 minutes");
+    for (sf_count_t f = 0; f < frames; ++f) {
+      float sum = 0.0f;
+      for (int c = 0; c < info.channels; ++c) sum += chunk[f * info.channels + c];
+      sound.samples.push_back(sum / info.channels);
+    }
+  }
+  if (sound.samples.empty()) Fail(path, "no frames");
+  return sound;
+}
+
+}  // namespace sound

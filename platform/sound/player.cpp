@@ -1,0 +1,160 @@
+#include "platform/sound/player.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace sound {
+namespace {
+
+constexpr int kLeadBuffers = 2;
+constexpr auto kDeviceGrace = std::chrono::seconds(1);
+
+}  // namespace
+
+void Player::SemaphoreDeleter::operator()(SDL_semaphore *semaphore) const {
+  SDL_DestroySemaphore(semaphore);
+}
+
+Player::~Player() {
+  Close();
+  if (audio_initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool Player::Open() {
+  if (device_ != 0 && SDL_GetAudioDeviceStatus(device_) != SDL_AUDIO_STOPPED) return true;
+  Close();
+  if (!audio_initialised_) {
+    // Otherwise SDL takes SIGINT and SIGTERM for itself and the program cannot be stopped.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    audio_initialised_ = true;
+  }
+  if (!released_signal_) {
+    released_signal_.reset(SDL_CreateSemaphore(0));
+    if (!released_signal_) return false;
+  }
+  SDL_AudioSpec wanted{};
+  wanted.freq = kRate;
+  wanted.format = AUDIO_F32SYS;
+  wanted.channels = 1;
+  wanted.samples = kBufferFrames;
+  wanted.callback = &Player::Callback;
+  wanted.userdata = this;
+  SDL_AudioSpec obtained{};
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+  if (device_ == 0) return false;
+  rate_ = obtained.freq;
+  buffer_frames_ = obtained.samples;
+  fade_frames_ = rate_ * kFadeMilliseconds / 1000;
+  frames_rendered_ = 0;
+  last_start_frame_ = 0;
+  SDL_PauseAudioDevice(device_, 0);
+  return true;
+}
+
+void Player::Close() {
+  if (device_ != 0) SDL_CloseAudioDevice(device_);
+  device_ = 0;
+  current_ = next_ = {};
+  fade_left_ = 0;
+  handed_back_ = false;
+  held_.clear();
+  released_ticket_ = last_ticket_;
+}
+
+void Player::PlayAsync(std::shared_ptr<const Clip> clip) { Request(std::move(clip), false); }
+
+void Player::PlaySync(std::shared_ptr<const Clip> clip) {
+  const std::size_t longest = clip->size() + std::size_t(kLeadBuffers * buffer_frames_ + fade_frames_);
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::milliseconds(longest * 1000 / rate_) + kDeviceGrace;
+  const std::uint64_t ticket = Request(std::move(clip), true);
+  while (released_ticket_.load(std::memory_order_acquire) < ticket) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 ||
+        SDL_SemWaitTimeout(released_signal_.get(), Uint32(left.count())) == SDL_MUTEX_TIMEDOUT) {
+      break;  // the device has stopped taking frames
+    }
+  }
+}
+
+std::uint64_t Player::Request(std::shared_ptr<const Clip> clip, bool sync) {
+  const Voice voice{.clip = clip.get(), .position = 0, .ticket = sync ? ++last_ticket_ : 0};
+  held_.push_back(std::move(clip));
+  std::vector<std::shared_ptr<const Clip>> unreachable;
+  unreachable.reserve(held_.size());
+
+  SDL_LockAudioDevice(device_);
+  if (current_.clip == nullptr) {
+    current_ = voice;
+  } else {
+    Release(next_);
+    next_ = voice;
+    // The tail of a finished sync sound is not cut: the new sound follows it.
+    if (!handed_back_ && fade_left_ == 0) fade_left_ = fade_frames_;
+  }
+  for (auto &held : held_) {
+    if (held.get() != current_.clip && held.get() != next_.clip) unreachable.push_back(std::move(held));
+  }
+  SDL_UnlockAudioDevice(device_);
+
+  std::erase(held_, nullptr);
+  return voice.ticket;
+}
+
+void Player::Callback(void *self, std::uint8_t *stream, int bytes) {
+  static_cast<Player *>(self)->Fill(reinterpret_cast<float *>(stream), bytes / int(sizeof(float)));
+}
+
+void Player::Fill(float *out, int frames) {
+  const std::uint64_t first_frame = frames_rendered_.load(std::memory_order_relaxed);
+  int done = 0;
+  while (done < frames) {
+    if (current_.clip == nullptr) {
+      std::fill(out + done, out + frames, 0.0f);
+      break;
+    }
+    const Clip &clip = *current_.clip;
+    if (current_.position == 0) last_start_frame_.store(first_frame + done, std::memory_order_release);
+    const bool fading = fade_left_ > 0;
+    int count = int(std::min<std::size_t>(frames - done, clip.size() - current_.position));
+    if (fading) {
+      count = std::min(count, fade_left_);
+      for (int i = 0; i < count; ++i) {
+        out[done + i] = clip[current_.position + i] * float(fade_left_ - i) / float(fade_frames_);
+      }
+      fade_left_ -= count;
+    } else {
+      std::copy_n(clip.begin() + std::ptrdiff_t(current_.position), count, out + done);
+    }
+    done += count;
+    current_.position += count;
+    if ((fading && fade_left_ == 0) || current_.position == clip.size()) Advance();
+  }
+  frames_rendered_.store(first_frame + frames, std::memory_order_release);
+
+  const std::size_t lead = std::size_t(kLeadBuffers * frames);
+  if (current_.ticket != 0 && current_.clip->size() - current_.position <= lead) {
+    Release(current_);
+    handed_back_ = true;
+  }
+}
+
+void Player::Advance() {
+  Release(current_);
+  current_ = next_;
+  next_ = {};
+  fade_left_ = 0;
+  handed_back_ = false;
+}
+
+void Player::Release(Voice &voice) {
+  if (voice.ticket == 0) return;
+  released_ticket_.store(voice.ticket, std::memory_order_release);
+  voice.ticket = 0;
+  SDL_SemPost(released_signal_.get());
+}
+
+}  // namespace sound

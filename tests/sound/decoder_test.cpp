@@ -1,0 +1,40 @@
+#include "platform/sound/decoder.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/sound/bad_files.h"
+#include "tests/support/audio_files.h"
+
+namespace {
+
+using test_support::TempDir;
+
+TEST(Decoder, RefusesEveryBadFile) {
+  TempDir folder;
+  for (const BadFile &bad : BadFiles()) {
+    SCOPED_TRACE(bad.name);
+    const std::filesystem::path path = folder.path() / bad.name;
+    bad.make(path);
+    EXPECT_THROW(sound::DecodeSoundFile(path), sound::SoundError);
+  }
+}
+
+TEST(Decoder, MixesChannelsDownAndKeepsTheRate) {
+  TempDir folder;
+  const std::filesystem::path path = folder.path() / "stereo.wav";
+  test_support::WriteSound(path, {0.5f, 0.25f, -0.5f, 0.0f}, 48000, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2);
+  const sound::Sound sound = sound::DecodeSoundFile(path);
+  EXPECT_EQ(sound.rate, 48000);
+  EXPECT_EQ(sound.samples, (std::vector<float>{0.375f, -0.25f}));
+}
+
+TEST(Decoder, PlaysWhatATruncatedFileHolds) {
+  TempDir folder;
+  const std::filesystem::path path = folder.path() / "cut.wav";
+  test_support::WriteSound(path, test_support::Tone(440, 0.1));
+  const auto full_size = std::filesystem::file_size(path);
+  std::filesystem::resize_file(path, full_size - 2000);
+  EXPECT_EQ(sound::DecodeSoundFile(path).samples.size(), (full_size - 44 - 2000) / 2);
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+#include "platform/sound/player.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "tests/sound/disk_capture.h"
+#include "tests/support/audio_files.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::AlignedSegment;
+using test_support::Concatenate;
+using test_support::FirstMismatch;
+using test_support::Tone;
+
+std::shared_ptr<const sound::Clip> Share(std::vector<float> samples) {
+  return std::make_shared<const sound::Clip>(std::move(samples));
+}
+
+TEST(Player, SynchronousSoundsFollowEachOtherWithoutAGap) {
+  const std::vector<std::vector<float>> pieces{
+      Tone(330, 0.1), Tone(440, 0.05), std::vector<float>(2205, 0.0f), Tone(550, 0.013), Tone(660, 0.1)};
+  DiskCapture capture;
+  for (const auto &piece : pieces) capture.player().PlaySync(Share(piece));
+  const std::vector<float> expected = Concatenate(pieces);
+  EXPECT_EQ(FirstMismatch(AlignedSegment(capture.Finish(), expected), expected), -1);
+}
+
+TEST(Player, ANewRequestFadesTheOldSoundOutAndItNeverResumes) {
+  const std::vector<float> first = Tone(440, 1.0);
+  const std::vector<float> second = Tone(550, 0.2);
+  DiskCapture capture;
+  capture.player().PlayAsync(Share(first));
+  std::this_thread::sleep_for(200ms);
+  capture.player().PlaySync(Share(second));
+  const int fade = sound::Player::kRate * sound::Player::kFadeMilliseconds / 1000;
+  const std::vector<float> output = capture.Finish();
+
+  // The output is the first sound up to the cut, its fade, then the whole second sound, then
+  // silence. The first faded sample still has full gain, so the cut is one before the mismatch.
+  const std::vector<float> played = AlignedSegment(output, first);
+  const std::ptrdiff_t cut = FirstMismatch(played, first) - 1;
+  ASSERT_GT(cut, 0);
+  ASSERT_LT(cut + fade, std::ptrdiff_t(first.size()));
+  std::vector<float> expected(first.begin(), first.begin() + cut);
+  for (int i = 0; i < fade; ++i) expected.push_back(first[cut + i] * float(fade - i) / float(fade));
+  expected.insert(expected.end(), second.begin(), second.end());
+  expected.resize(expected.size() + 2048, 0.0f);
+  const std::vector<float> heard = AlignedSegment(output, expected);
+  ASSERT_EQ(heard.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    ASSERT_NEAR(heard[i], expected[i], 1e-6f) << "at frame " << i << ", cut at " << cut;
+  }
+  EXPECT_LT(test_support::LargestStep(output), 0.045f) << "the cut clicks";
+}
+
+TEST(Player, AsynchronousReturnsAtOnceAndSynchronousWaitsForTheEnd) {
+  ScopedAudioDriver dummy("dummy");
+  sound::Player player;
+  ASSERT_TRUE(player.Open());
+  auto start = std::chrono::steady_clock::now();
+  player.PlayAsync(Share(Tone(440, 3.0)));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+
+  start = std::chrono::steady_clock::now();
+  player.PlaySync(Share(Tone(440, 0.5)));
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GT(waited, 450ms);
+  EXPECT_LT(waited, 1500ms);
+}
+
+TEST(Player, WithoutADeviceNothingOpens) {
+  ScopedAudioDriver none("no-such-driver");
+  sound::Player player;
+  EXPECT_FALSE(player.Open());
+}
+
+}  // namespace

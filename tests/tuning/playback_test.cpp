@@ -1,0 +1,71 @@
+#include "tuning/playback.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/sound/sound_call.h"
+#include "tests/support/sound_recorder.h"
+
+namespace {
+
+const std::string kNotes[] = {"1_MI1.wav", "2_LA1.wav", "3_RE2.wav",
+                              "4_SOL2.wav", "5_SI2.wav", "6_MI3.wav"};
+const SoundRequest kSilence{"MUTE.wav", SND_SYNC};
+
+std::vector<SoundRequest> Times(int count, const std::vector<SoundRequest> &group) {
+  std::vector<SoundRequest> all;
+  for (int i = 0; i < count; ++i) all.insert(all.end(), group.begin(), group.end());
+  return all;
+}
+
+std::vector<SoundRequest> ArpeggioGroup() {
+  std::vector<SoundRequest> group;
+  for (const std::string &note : kNotes) group.push_back({note, SND_SYNC});
+  return group;
+}
+
+struct Sequence {
+  const char *name;
+  void (*press)(int position);
+  std::vector<SoundRequest> (*expected)(const std::string &note);
+};
+
+const Sequence kSequences[] = {
+    {"single note", [](int p) { tuning::PlayStringSequence(p, false); },
+     [](const std::string &note) { return std::vector<SoundRequest>{{note, SND_ASYNC}}; }},
+    {"repeated note", [](int p) { tuning::PlayStringSequence(p, true); },
+     [](const std::string &note) { return Times(4, {{note, SND_SYNC}, kSilence}); }},
+    {"arpeggio", [](int) { tuning::PlayArpeggioSequence(false); },
+     [](const std::string &) { return ArpeggioGroup(); }},
+    {"repeated arpeggio", [](int) { tuning::PlayArpeggioSequence(true); },
+     [](const std::string &) {
+       std::vector<SoundRequest> group = ArpeggioGroup();
+       group.push_back(kSilence);
+       return Times(4, group);
+     }},
+};
+
+TEST(Playback, EachSequenceIssuesExactlyItsRequestsForEveryString) {
+  for (const Sequence &sequence : kSequences) {
+    for (int position = 1; position <= 6; ++position) {
+      SCOPED_TRACE(std::string(sequence.name) + ", position " + std::to_string(position));
+      RecordedRequests().clear();
+      sequence.press(position);
+      EXPECT_EQ(RecordedRequests(), sequence.expected(kNotes[position - 1]));
+    }
+  }
+}
+
+TEST(Playback, RepeatedSequencesHaveTheirCounts) {
+  RecordedRequests().clear();
+  tuning::PlayStringSequence(2, true);
+  EXPECT_EQ(RecordedRequests().size(), 8u);
+  RecordedRequests().clear();
+  tuning::PlayArpeggioSequence(true);
+  EXPECT_EQ(RecordedRequests().size(), 28u);
+  EXPECT_EQ(RecordedRequests().back(), kSilence);
+}
+
+}  // namespace

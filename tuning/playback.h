@@ -1,0 +1,15 @@
+#pragma once
+
+namespace tuning {
+
+inline constexpr int kRepeatCount = 4;
+
+// One press of a string button: the note alone in the background, or, with `repeat`, note and
+// silence four times over, returning when the last silence has ended.
+void PlayStringSequence(int position, bool repeat);
+
+// One press of the arpeggio button: the six notes low to high, each to its end; with `repeat`,
+// four such groups, each followed by the silence.
+void PlayArpeggioSequence(bool repeat);
+
+}  // namespace tuning
