@@ -1,1 +1,86 @@
-int main() {}
+// The sound path's speed: how long an asynchronous request holds the caller, how soon its first
+// frame reaches the device, and how many frames of silence fall between synchronous sounds.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "platform/sound/named_sound.h"
+#include "platform/sound/player.h"
+#include "platform/sound/sound_call.h"
+
+namespace {
+
+constexpr const char *kNote = "1_MI1.wav";  // 2.5 s, found beside this program
+
+std::unique_ptr<sound::Player> OpenPlayer(const char *driver) {
+  ::setenv("SDL_AUDIODRIVER", driver, 1);
+  auto player = std::make_unique<sound::Player>();
+  if (!player->Open()) return nullptr;
+  return player;
+}
+
+void AsyncCall(benchmark::State &state) {
+  const auto player = OpenPlayer("dummy");
+  if (!player) return state.SkipWithError("no audio device");
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(sound::PlayNamedSound(*player, kNote, SND_ASYNC));
+  }
+}
+BENCHMARK(AsyncCall)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Wall time from the request to the callback's first frame of the new sound (at most one device
+// period), and the device frames between the two (the fade-out of the sound it cuts).
+void RequestToFirstFrame(benchmark::State &state) {
+  const auto player = OpenPlayer("dummy");
+  if (!player) return state.SkipWithError("no audio device");
+  const auto clip = std::make_shared<const sound::Clip>(sound::Player::kRate, 0.1f);
+  double frames = 0;
+  for (auto _ : state) {
+    const std::uint64_t started = player->clips_started();
+    player->PlayAsync(clip);
+    // The request is visible to the callback from this frame on.
+    const std::uint64_t requested_at = player->frames_rendered();
+    while (player->clips_started() == started) {
+    }
+    frames += double(player->last_start_frame() - requested_at);
+  }
+  state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(RequestToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(50)->Repetitions(3);
+
+// Frames of silence inside a run of synchronous sounds that have none of their own.
+void GapBetweenSyncSounds(benchmark::State &state) {
+  const std::filesystem::path capture =
+      std::filesystem::temp_directory_path() / "tivarel-bench-capture.raw";
+  ::setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
+  constexpr int kSounds = 20;
+  const auto clip = std::make_shared<const sound::Clip>(sound::Player::kRate / 20, 0.25f);
+  double gaps = 0;
+  for (auto _ : state) {
+    {
+      const auto player = OpenPlayer("disk");
+      if (!player) return state.SkipWithError("no disk audio driver");
+      for (int i = 0; i < kSounds; ++i) player->PlaySync(clip);
+      player->PlaySync(std::make_shared<const sound::Clip>(4096, 0.0f));
+    }
+    std::ifstream in(capture, std::ios::binary);
+    std::vector<float> output;
+    for (float sample; in.read(reinterpret_cast<char *>(&sample), sizeof sample);) output.push_back(sample);
+    const auto first = std::find(output.begin(), output.end(), 0.25f);
+    const auto last = std::find(output.rbegin(), output.rend(), 0.25f).base();
+    gaps += double(std::count(first, last, 0.0f));
+  }
+  std::filesystem::remove(capture);
+  state.counters["gap_frames_per_run"] = benchmark::Counter(gaps, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(GapBetweenSyncSounds)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -117,7 +117,10 @@ void Player::Fill(float *out, int frames) {
       break;
     }
     const Clip &clip = *current_.clip;
-    if (current_.position == 0) last_start_frame_.store(first_frame + done, std::memory_order_release);
+    if (current_.position == 0) {
+      last_start_frame_.store(first_frame + done, std::memory_order_release);
+      clips_started_.fetch_add(1, std::memory_order_release);
+    }
     const bool fading = fade_left_ > 0;
     int count = int(std::min<std::size_t>(frames - done, clip.size() - current_.position));
     if (fading) {

@@ -38,8 +38,10 @@ class Player {
   // length, should the device stop taking frames.
   void PlaySync(std::shared_ptr<const Clip> clip);
 
-  // Frames the device has taken since it opened, and the frame at which the latest clip began.
+  // Frames the device has taken since it opened, how many clips have begun, and the frame at
+  // which the latest began.
   std::uint64_t frames_rendered() const { return frames_rendered_.load(std::memory_order_acquire); }
+  std::uint64_t clips_started() const { return clips_started_.load(std::memory_order_acquire); }
   std::uint64_t last_start_frame() const { return last_start_frame_.load(std::memory_order_acquire); }
 
  private:
@@ -71,6 +73,7 @@ class Player {
   bool handed_back_ = false;  // current_ is the tail of a sync sound whose caller has moved on
 
   std::atomic<std::uint64_t> frames_rendered_{0};
+  std::atomic<std::uint64_t> clips_started_{0};
   std::atomic<std::uint64_t> last_start_frame_{0};
   std::atomic<std::uint64_t> released_ticket_{0};
   struct SemaphoreDeleter {
