@@ -1,0 +1,66 @@
+#include "platform/ui/application.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QMainWindow>
+#include <QMessageBox>
+
+#include <cstdio>
+
+#include "platform/ui/display.h"
+
+TApplication *Application = nullptr;
+
+namespace {
+
+// Qt keeps a reference to these for the application's lifetime. The program's name alone:
+// no argument of the command line reaches Qt.
+int argument_count = 1;
+char program_name[] = "tivarel";
+char *arguments[] = {program_name, nullptr};
+
+constexpr const char *kStyle = "Fusion";  // the same look on every desktop
+
+}  // namespace
+
+TApplication::TApplication() { Application = this; }
+
+TApplication::~TApplication() {
+  forms_.clear();
+  qt_.reset();
+  if (Application == this) Application = nullptr;
+}
+
+void TApplication::Initialize() {
+  if (qt_) return;
+  if (const std::string why = DisplayProblem(); !why.empty()) throw Exception(why);
+  QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
+  qt_ = std::make_unique<QApplication>(argument_count, arguments);
+  QApplication::setStyle(kStyle);
+}
+
+void TApplication::Run() {
+  if (TForm *main_form = MainForm()) {
+    main_form->Show();
+    QApplication::exec();
+  }
+}
+
+void TApplication::ShowException(const std::exception &error) {
+  if (qt_) {
+    QMessageBox::critical(nullptr, QApplication::applicationName(), QString::fromLocal8Bit(error.what()));
+  } else {
+    std::fprintf(stderr, "%s: %s\n", program_name, error.what());
+  }
+}
+
+void HandleEvent(const TNotifyEvent &handler, TObject *Sender) {
+  if (!handler) return;
+  try {
+    handler(Sender);
+  } catch (const std::exception &error) {
+    Application->ShowException(error);
+  } catch (...) {
+    Application->ShowException(Exception("exception inconnue"));
+  }
+}

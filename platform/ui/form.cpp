@@ -1,0 +1,109 @@
+#include "platform/ui/form.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QScreen>
+
+#include "platform/ui/exception.h"
+#include "platform/ui/text.h"
+
+namespace {
+
+QColor ToQColor(TColor color) { return QColor(color.red, color.green, color.blue); }
+
+QFont ToQFont(const TFont &font) {
+  QFont result{QString::fromLatin1(font.name)};
+  result.setPixelSize(font.height_px);
+  result.setBold(font.style & fsBold);
+  result.setItalic(font.style & fsItalic);
+  return result;
+}
+
+void Paint(QWidget *widget, QPalette::ColorRole role, TColor color) {
+  QPalette palette = widget->palette();
+  palette.setColor(role, ToQColor(color));
+  widget->setPalette(palette);
+}
+
+}  // namespace
+
+TForm::TForm(TComponent *) {
+  if (qobject_cast<QApplication *>(QCoreApplication::instance()) == nullptr) {
+    throw Exception("the application is not initialised");
+  }
+  window_ = new QMainWindow;
+  client_ = new QWidget(window_);
+  client_->setAutoFillBackground(true);
+  window_->setCentralWidget(client_);
+}
+
+TForm::~TForm() {
+  components_.clear();  // first, so that no handler runs while Qt deletes the widgets
+  delete window_;
+}
+
+void TForm::Close() { window_->close(); }
+
+void TForm::Show() {
+  if (!shown_) {
+    const QRect screen = window_->screen()->availableGeometry();
+    window_->move(screen.center() - window_->rect().center());
+    shown_ = true;
+  }
+  window_->show();
+}
+
+void TForm::SetUp(std::string_view caption, int width, int height, TColor color, const TFont &font) {
+  caption_ = caption;
+  window_->setWindowTitle(FromWindows1252(caption));
+  window_->resize(width, height);
+  window_->setFont(ToQFont(font));
+  Paint(client_, QPalette::Window, color);
+  Paint(client_, QPalette::WindowText, font.color);
+}
+
+template <class Control>
+Control *TForm::Adopt(std::unique_ptr<Control> control, const TControlStyle &style) {
+  QWidget *widget = control->widget();
+  widget->setGeometry(style.bounds.left, style.bounds.top, style.bounds.width, style.bounds.height);
+  widget->setFont(ToQFont(style.font));
+  Paint(widget, QPalette::WindowText, style.font.color);
+  Paint(widget, QPalette::ButtonText, style.font.color);
+  control->SetCaption(style.caption);
+  Control *raw = control.get();
+  components_.push_back(std::move(control));
+  return raw;
+}
+
+TButton *TForm::CreateButton(const TControlStyle &style) {
+  return Adopt(std::make_unique<TButton>(client_), style);
+}
+
+TCheckBox *TForm::CreateCheckBox(const TControlStyle &style, bool caption_on_left,
+                                 std::optional<TColor> background) {
+  TCheckBox *check_box = Adopt(std::make_unique<TCheckBox>(client_, caption_on_left), style);
+  if (background) {
+    check_box->widget()->setAutoFillBackground(true);
+    check_box->widget()->setBackgroundRole(QPalette::Window);
+    Paint(check_box->widget(), QPalette::Window, *background);
+  }
+  return check_box;
+}
+
+TLabel *TForm::CreateLabel(const TControlStyle &style) {
+  return Adopt(std::make_unique<TLabel>(client_), style);
+}
+
+TMainMenu *TForm::CreateMainMenu() {
+  auto menu = std::make_unique<TMainMenu>(window_->menuBar());
+  TMainMenu *raw = menu.get();
+  components_.push_back(std::move(menu));
+  return raw;
+}
+
+void TForm::SetTabOrder(const std::vector<TControl *> &controls) {
+  for (std::size_t i = 1; i < controls.size(); ++i) {
+    QWidget::setTabOrder(controls[i - 1]->widget(), controls[i]->widget());
+  }
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/components.h"
+#include "platform/ui/graphics.h"
+
+class QMainWindow;
+
+// How a control looks where the layout puts it.
+struct TControlStyle {
+  TBounds bounds;
+  const char *caption;
+  TFont font;
+};
+
+// A top-level window: a menu bar above a client area in which controls sit at fixed positions.
+// It owns its components; Qt owns their widgets.
+class TForm : public TComponent {
+ public:
+  explicit TForm(TComponent *Owner);
+  ~TForm() override;
+
+  QMainWindow *window() const { return window_; }
+  std::string Caption() const { return caption_; }
+  void Close();
+  // Shows the window, centred on the screen the first time.
+  void Show();
+
+  // The window's own size, the frame a window manager adds excluded.
+  void SetUp(std::string_view caption, int width, int height, TColor color, const TFont &font);
+  TButton *CreateButton(const TControlStyle &style);
+  TCheckBox *CreateCheckBox(const TControlStyle &style, bool caption_on_left,
+                            std::optional<TColor> background);
+  TLabel *CreateLabel(const TControlStyle &style);
+  TMainMenu *CreateMainMenu();
+  // Keyboard focus moves through `controls` in this order.
+  void SetTabOrder(const std::vector<TControl *> &controls);
+
+ private:
+  template <class Control>
+  Control *Adopt(std::unique_ptr<Control> control, const TControlStyle &style);
+
+  QMainWindow *window_;
+  QWidget *client_;
+  std::string caption_;
+  bool shown_ = false;
+  std::vector<std::unique_ptr<TComponent>> components_;
+};
