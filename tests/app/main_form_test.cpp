@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/form1.h"
+#include "platform/sound/sound_call.h"
+#include "platform/ui/application.h"
+#include "tests/support/sound_recorder.h"
+
+namespace {
+
+class MainForm : public testing::Test {
+ protected:
+  MainForm() : form_(NewForm<TForm1>(Application)) {
+    Form1 = form_.get();
+    RecordedRequests().clear();
+  }
+  ~MainForm() override { Form1 = nullptr; }
+
+  QMainWindow *window() const { return form_->window(); }
+  std::vector<TButton *> StringButtons() const {
+    return {form_->Button1, form_->Button2, form_->Button3, form_->Button4, form_->Button5, form_->Button6};
+  }
+  std::vector<std::string> StringCaptions() const {
+    std::vector<std::string> captions;
+    for (TButton *button : StringButtons()) captions.push_back(button->Caption());
+    return captions;
+  }
+
+  std::unique_ptr<TForm1> form_;
+};
+
+struct ControlRow {
+  const char *name;
+  std::function<TControl *(TForm1 &)> control;
+  TBounds bounds;
+  std::string caption;
+  int pixel_size;
+  bool bold, italic;
+  QColor text;
+};
+
+TEST_F(MainForm, ControlsStandWhereTheLayoutPutsThem) {
+  const QColor black(0, 0, 0), blue(0, 0, 255);
+  const ControlRow rows[] = {
+      {"Button1", [](TForm1 &f) { return f.Button1; }, {8, 16, 49, 25}, "E1", 15, true, false, black},
+      {"Button2", [](TForm1 &f) { return f.Button2; }, {64, 16, 49, 25}, "A1", 15, true, false, black},
+      {"Button3", [](TForm1 &f) { return f.Button3; }, {120, 16, 49, 25}, "D2", 15, true, false, black},
+      {"Button4", [](TForm1 &f) { return f.Button4; }, {176, 16, 49, 25}, "G2", 15, true, false, black},
+      {"Button5", [](TForm1 &f) { return f.Button5; }, {232, 16, 49, 25}, "B2", 15, true, false, black},
+      {"Button6", [](TForm1 &f) { return f.Button6; }, {288, 16, 49, 25}, "E3", 15, true, false, black},
+      {"Button7", [](TForm1 &f) { return f.Button7; }, {344, 16, 81, 25}, "harp\xE8ge", 15, true, false, black},
+      {"CheckBox1", [](TForm1 &f) { return f.CheckBox1; }, {8, 56, 113, 25}, "R\xE9p\xE9ter x 4", 16, true, false, blue},
+      {"Label2", [](TForm1 &f) { return f.Label2; }, {160, 64, 266, 16}, "https://tivarel.example", 13, true, true, black},
+  };
+  for (const ControlRow &row : rows) {
+    SCOPED_TRACE(row.name);
+    TControl *control = row.control(*form_);
+    EXPECT_EQ(control->Bounds(), row.bounds);
+    EXPECT_EQ(control->widget()->parentWidget(), window()->centralWidget());
+    EXPECT_EQ(control->Caption(), row.caption);
+    const QFont font = control->widget()->font();
+    EXPECT_EQ(font.pixelSize(), row.pixel_size);
+    EXPECT_EQ(font.bold(), row.bold);
+    EXPECT_EQ(font.italic(), row.italic);
+    EXPECT_EQ(QFontInfo(font).family(), "Liberation Sans");
+    EXPECT_EQ(control->widget()->palette().color(QPalette::WindowText), row.text);
+  }
+}
+
+TEST_F(MainForm, WindowHasItsCaptionSizeAndColours) {
+  EXPECT_EQ(window()->windowTitle(), "Tivarel     v1.0.1");
+  EXPECT_EQ(window()->size(), QSize(445, 118));
+  EXPECT_EQ(window()->centralWidget()->palette().color(QPalette::Window), QColor(212, 208, 200));
+  window()->show();
+  // Every control stands whole in the client area below the menu bar.
+  const QRect client = window()->centralWidget()->rect();
+  for (QWidget *child : window()->centralWidget()->findChildren<QWidget *>()) {
+    EXPECT_TRUE(client.contains(child->geometry())) << child->metaObject()->className();
+  }
+  const QWidget *box = form_->CheckBox1->widget();
+  EXPECT_EQ(box->palette().color(box->backgroundRole()), QColor(255, 255, 0));
+  EXPECT_TRUE(box->autoFillBackground());
+  EXPECT_EQ(box->layoutDirection(), Qt::RightToLeft) << "the caption stands left of the box";
+  EXPECT_FALSE(form_->CheckBox1->Checked());
+  window()->close();
+}
+
+TEST_F(MainForm, NotationCommandsRelabelOnlyTheStringButtons) {
+  const std::vector<std::string> letters{"E1", "A1", "D2", "G2", "B2", "E3"};
+  const std::vector<std::string> solfege{"mi1", "la1", "r\xE9" "2", "sol2", "si2", "mi3"};
+  EXPECT_EQ(StringCaptions(), letters);
+  form_->Notationlatine1->Click();
+  EXPECT_EQ(StringCaptions(), solfege);
+  EXPECT_EQ(form_->Button3->button()->text(), QString::fromUtf8("ré2"));
+  form_->Notationlatine1->Click();
+  EXPECT_EQ(StringCaptions(), solfege);
+  form_->Notationanglosaxonne1->Click();
+  EXPECT_EQ(StringCaptions(), letters);
+  EXPECT_EQ(form_->Button7->button()->text(), QString::fromUtf8("harpège"));
+  EXPECT_EQ(form_->CheckBox1->check_box()->text(), QString::fromUtf8("Répéter x 4"));
+  EXPECT_EQ(form_->Label2->Caption(), "https://tivarel.example");
+  EXPECT_TRUE(RecordedRequests().empty());
+}
+
+TEST_F(MainForm, EveryCaptionFitsItsControlInBothNotations) {
+  const auto fits = [](TControl *control, int extra) {
+    const QWidget *widget = control->widget();
+    const QString text = widget->property("text").toString();
+    return QFontMetrics(widget->font()).horizontalAdvance(text) + extra <= widget->width();
+  };
+  const int button_margins = 2 * 4;  // Fusion's frame and padding, at the least
+  for (auto notation : {&TForm1::Notationlatine1, &TForm1::Notationanglosaxonne1}) {
+    (form_.get()->*notation)->Click();
+    for (TButton *button : StringButtons()) EXPECT_TRUE(fits(button, button_margins)) << button->Caption();
+  }
+  EXPECT_TRUE(fits(form_->Button7, button_margins));
+  const QStyle *style = form_->CheckBox1->widget()->style();
+  const int indicator = style->pixelMetric(QStyle::PM_IndicatorWidth) +
+                        style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+  EXPECT_TRUE(fits(form_->CheckBox1, indicator));
+  EXPECT_TRUE(fits(form_->Label2, 0));
+}
+
+TEST_F(MainForm, TabGoesThroughTheButtonsThenTheCheckBox) {
+  std::vector<QWidget *> order;
+  QWidget *widget = form_->Button1->widget();
+  do {
+    if (widget->focusPolicy() & Qt::TabFocus) order.push_back(widget);
+    widget = widget->nextInFocusChain();
+  } while (widget != form_->Button1->widget());
+  const std::vector<QWidget *> expected{
+      form_->Button1->widget(), form_->Button2->widget(), form_->Button3->widget(),
+      form_->Button4->widget(), form_->Button5->widget(), form_->Button6->widget(),
+      form_->Button7->widget(), form_->CheckBox1->widget()};
+  EXPECT_EQ(order, expected);
+  EXPECT_EQ(form_->Label2->widget()->focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(MainForm, MenusHaveTheirCommandsAndAutomaticAccessKeys) {
+  const QList<QAction *> menus = form_->MainMenu1->bar()->actions();
+  ASSERT_EQ(menus.size(), 2);
+  EXPECT_EQ(menus[0]->text(), "&Menu");
+  EXPECT_EQ(menus[1]->text(), "&Option");
+  EXPECT_EQ(form_->Menu1->action(), menus[0]);
+  const QList<QAction *> menu = menus[0]->menu()->actions();
+  const QList<QAction *> option = menus[1]->menu()->actions();
+  ASSERT_EQ(menu.size(), 1);
+  ASSERT_EQ(option.size(), 2);
+  EXPECT_EQ(menu[0]->text(), "&Quitter");
+  EXPECT_EQ(option[0]->text(), "&Notation latine");
+  EXPECT_EQ(option[1]->text(), "N&otation anglo-saxonne");
+  EXPECT_EQ(form_->Notationanglosaxonne1->Caption(), "Notation anglo-saxonne");
+  for (QAction *action : menu + option) {
+    EXPECT_FALSE(action->isCheckable()) << action->text().toStdString();
+    EXPECT_FALSE(action->isSeparator());
+    EXPECT_TRUE(action->isEnabled());
+    EXPECT_TRUE(action->shortcut().isEmpty());
+  }
+}
+
+TEST_F(MainForm, ButtonsPlayTheirSequencesAsTheCheckBoxSays) {
+  const std::string notes[] = {"1_MI1.wav", "2_LA1.wav", "3_RE2.wav", "4_SOL2.wav", "5_SI2.wav", "6_MI3.wav"};
+  form_->Notationlatine1->Click();  // labels change nothing of what plays
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(notes[i]);
+    RecordedRequests().clear();
+    QTest::mouseClick(StringButtons()[i]->widget(), Qt::LeftButton);
+    EXPECT_EQ(RecordedRequests(), (std::vector<SoundRequest>{{notes[i], SND_ASYNC}}));
+  }
+  RecordedRequests().clear();
+  QTest::mouseClick(form_->Button7->widget(), Qt::LeftButton);
+  ASSERT_EQ(RecordedRequests().size(), 6u);
+  EXPECT_EQ(RecordedRequests().front(), (SoundRequest{notes[0], SND_SYNC}));
+
+  // Ticking the box sounds nothing; the next click repeats.
+  RecordedRequests().clear();
+  QTest::mouseClick(form_->CheckBox1->widget(), Qt::LeftButton);
+  EXPECT_TRUE(form_->CheckBox1->Checked());
+  EXPECT_TRUE(RecordedRequests().empty());
+  QTest::mouseClick(form_->Button2->widget(), Qt::LeftButton);
+  EXPECT_EQ(RecordedRequests().size(), 8u);
+  EXPECT_EQ(RecordedRequests().front(), (SoundRequest{notes[1], SND_SYNC}));
+  RecordedRequests().clear();
+  QTest::mouseClick(form_->Button7->widget(), Qt::LeftButton);
+  EXPECT_EQ(RecordedRequests().size(), 28u);
+}
+
+TEST_F(MainForm, SpacePressesTheFocusedButtonAndCodeSettingTheBoxClicksNothing) {
+  window()->show();
+  form_->CheckBox1->SetChecked(true);
+  EXPECT_TRUE(RecordedRequests().empty());
+  form_->CheckBox1->SetChecked(false);
+  form_->Button2->widget()->setFocus();
+  QTest::keyClick(form_->Button2->widget(), Qt::Key_Space);
+  EXPECT_EQ(RecordedRequests(), (std::vector<SoundRequest>{{"2_LA1.wav", SND_ASYNC}}));
+  window()->close();
+}
+
+TEST_F(MainForm, QuitterAndTheCloseBoxBothCloseTheWindow) {
+  window()->show();
+  form_->Quitter1->Click();
+  EXPECT_FALSE(window()->isVisible());
+  window()->show();
+  EXPECT_TRUE(window()->close());
+  EXPECT_FALSE(window()->isVisible());
+}
+
+TEST_F(MainForm, AnExceptionInAHandlerIsShownAndTheProgramGoesOn) {
+  form_->Button1->OnClick = [](TObject *) { throw Exception("la corde a cass\xC3\xA9"); };
+  QString shown;
+  QTimer::singleShot(0, [&shown] {
+    if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+      shown = box->text();
+      EXPECT_EQ(box->icon(), QMessageBox::Critical);
+      box->accept();
+    }
+  });
+  QTest::mouseClick(form_->Button1->widget(), Qt::LeftButton);
+  EXPECT_EQ(shown, QString::fromUtf8("la corde a cassé"));
+  QTest::mouseClick(form_->Button2->widget(), Qt::LeftButton);
+  EXPECT_EQ(RecordedRequests(), (std::vector<SoundRequest>{{"2_LA1.wav", SND_ASYNC}}));
+}
+
+}  // namespace
