@@ -1,0 +1,158 @@
+// The built program under Xvfb, clicked with xdotool, its sound captured by SDL's disk driver
+// and measured.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "tests/support/audio_files.h"
+#include "tests/support/pitch.h"
+#include "tests/support/process.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::Process;
+
+const std::string kProgram = TIVAREL_PROGRAM;
+const std::filesystem::path kSounds = TIVAREL_SOUNDS_DIR;
+constexpr int kRate = 44100;
+
+// A private X server on a display number of its own choosing.
+class Xvfb {
+ public:
+  Xvfb() {
+    int fds[2];
+    if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
+    server_ = std::make_unique<Process>(
+        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                 "1024x768x24", "-nolisten", "tcp"},
+        std::vector<std::string>{});
+    ::close(fds[1]);
+    char number[16] = {};
+    const ssize_t got = ::read(fds[0], number, sizeof number - 1);
+    ::close(fds[0]);
+    if (got <= 0) throw std::runtime_error("Xvfb did not start");
+    display_ = ":" + std::string(number, std::strcspn(number, "\n"));
+  }
+  std::string environment() const { return "DISPLAY=" + display_; }
+
+ private:
+  std::unique_ptr<Process> server_;
+  std::string display_;
+};
+
+struct Region {
+  std::size_t begin, end;
+  std::size_t size() const { return end - begin; }
+};
+
+// Stretches of sound parted by at least `gap` frames of digital silence.
+std::vector<Region> SoundingRegions(const std::vector<float> &samples, std::size_t gap) {
+  std::vector<Region> regions;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    if (samples[i] == 0.0f) continue;
+    if (regions.empty() || i - regions.back().end >= gap) {
+      regions.push_back({i, i + 1});
+    } else {
+      regions.back().end = i + 1;
+    }
+  }
+  return regions;
+}
+
+std::vector<float> Slice(const std::vector<float> &samples, std::size_t begin, std::size_t end) {
+  return {samples.begin() + std::ptrdiff_t(begin), samples.begin() + std::ptrdiff_t(end)};
+}
+
+// A note file with its leading and trailing silence cut off, as it shows in a capture.
+std::vector<float> SoundingPart(const char *file) {
+  const std::vector<float> note = test_support::ReadSound(kSounds / file);
+  const Region region = SoundingRegions(note, note.size()).front();
+  return Slice(note, region.begin, region.end);
+}
+
+double Pitch(const std::vector<float> &samples, double expected_hz) {
+  return test_support::EstimateFrequency(samples, kRate, expected_hz * 0.94, expected_hz * 1.06);
+}
+
+TEST(EndToEnd, ClicksPlayTheRightNotesInOrderAndQuitEndsTheProgram) {
+  Xvfb xvfb;
+  test_support::TempDir folder;
+  const std::filesystem::path capture = folder.path() / "capture.raw";
+  // Started from another folder: the notes are found beside the program.
+  Process program({kProgram},
+                  {xvfb.environment(), "QT_QPA_PLATFORM", "SDL_AUDIODRIVER=disk",
+                   "SDL_DISKAUDIOFILE=" + capture.string()},
+                  folder.path());
+  const auto xdotool = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), "xdotool");
+    return test_support::Run(args, {xvfb.environment()});
+  };
+  std::string window = xdotool({"search", "--sync", "--onlyvisible", "--name", "^Tivarel"});
+  window = window.substr(0, window.find('\n'));
+  // Client-area positions, plus the menu bar's height (about 24 px; any from 12 to 36 hits).
+  const int menu_bar = 24;
+  const auto click = [&](int left, int top, int width, int height) {
+    xdotool({"mousemove", "--window", window, std::to_string(left + width / 2),
+             std::to_string(menu_bar + top + height / 2), "click", "1"});
+  };
+  const auto button = [&](int position) { click(8 + 56 * (position - 1), 16, 49, 25); };
+
+  button(1);  // E1 alone
+  std::this_thread::sleep_for(3s);
+  button(1);  // E1, then E3 cutting it
+  std::this_thread::sleep_for(500ms);
+  button(6);
+  std::this_thread::sleep_for(3s);
+  click(8, 56, 113, 25);  // the repeat box
+  button(2);              // A1: four notes and four silences
+  std::this_thread::sleep_for(15s);
+
+  xdotool({"mousemove", "--window", window, "200", "60", "key", "alt+m", "q"});
+  const auto status = program.Wait(10s);
+  ASSERT_TRUE(status) << "Quitter did not end the program";
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+
+  const std::vector<float> output = test_support::ReadRawFloats(capture);
+  const std::vector<Region> regions = SoundingRegions(output, kRate / 4);
+  ASSERT_EQ(regions.size(), 6u);
+  const std::vector<float> e1 = SoundingPart("1_MI1.wav");
+  const std::vector<float> e3 = SoundingPart("6_MI3.wav");
+  const std::vector<float> a1 = SoundingPart("2_LA1.wav");
+
+  // E1 whole, at its pitch.
+  const std::vector<float> first = Slice(output, regions[0].begin, regions[0].end);
+  EXPECT_EQ(test_support::FirstMismatch(first, e1), -1);
+  EXPECT_NEAR(test_support::Cents(Pitch(first, 82.4069), 82.4069), 0.0, 0.1);
+
+  // E1 cut about half a second in, then E3 whole.
+  const Region cut = regions[1];
+  ASSERT_GT(cut.size(), e3.size());
+  const std::vector<float> before = Slice(output, cut.begin, cut.end - e3.size());
+  EXPECT_NEAR(double(before.size()) / kRate, 0.5, 0.25);
+  EXPECT_NEAR(test_support::Cents(Pitch(before, 82.4069), 82.4069), 0.0, 10.0);
+  const std::vector<float> after = Slice(output, cut.end - e3.size(), cut.end);
+  EXPECT_EQ(test_support::FirstMismatch(after, e3), -1);
+  EXPECT_NEAR(test_support::Cents(Pitch(after, 329.6276), 329.6276), 0.0, 0.1);
+
+  // A1 four times, each followed by exactly one second of silence before the next.
+  const std::size_t note_length = test_support::ReadSound(kSounds / "2_LA1.wav").size();
+  for (std::size_t i = 2; i < 6; ++i) {
+    SCOPED_TRACE("A1 number " + std::to_string(i - 1));
+    const std::vector<float> note = Slice(output, regions[i].begin, regions[i].end);
+    EXPECT_EQ(test_support::FirstMismatch(note, a1), -1);
+    EXPECT_NEAR(test_support::Cents(Pitch(note, 110.0), 110.0), 0.0, 0.1);
+    if (i > 2) {
+      EXPECT_EQ(regions[i].begin - regions[i - 1].begin, note_length + kRate);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+// A child process started with extra environment settings, killed if still running at the end.
+class Process {
+ public:
+  Process(const std::vector<std::string> &argv, const std::vector<std::string> &environment,
+          const std::filesystem::path &working_directory = ".", int stdout_fd = -1, int stderr_fd = -1);
+  ~Process();
+  Process(const Process &) = delete;
+  Process &operator=(const Process &) = delete;
+
+  pid_t pid() const { return pid_; }
+  // The wait status once it has ended, or nothing if it is still running after `timeout`.
+  std::optional<int> Wait(std::chrono::milliseconds timeout);
+  void Signal(int signal) const;
+
+ private:
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+};
+
+// Runs a command to its end and returns its standard output; throws if it fails.
+std::string Run(const std::vector<std::string> &argv, const std::vector<std::string> &environment = {});
+
+}  // namespace test_support
