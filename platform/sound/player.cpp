@@ -18,13 +18,29 @@ void Player::SemaphoreDeleter::operator()(SDL_semaphore *semaphore) const {
 }
 
 Player::~Player() {
-  Close();
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_closer_.notify_all();
+  if (closer_.joinable()) closer_.join();
+  CloseLocked();
   if (audio_initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool Player::Open() {
+  const std::lock_guard lock(mutex_);
+  return OpenLocked();
+}
+
+bool Player::IsOpen() {
+  const std::lock_guard lock(mutex_);
+  return device_ != 0;
+}
+
+bool Player::OpenLocked() {
   if (device_ != 0 && SDL_GetAudioDeviceStatus(device_) != SDL_AUDIO_STOPPED) return true;
-  Close();
+  CloseLocked();
   if (!audio_initialised_) {
     // Otherwise SDL takes SIGINT and SIGTERM for itself and the program cannot be stopped.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -49,12 +65,28 @@ bool Player::Open() {
   buffer_frames_ = obtained.samples;
   fade_frames_ = rate_ * kFadeMilliseconds / 1000;
   frames_rendered_ = 0;
+  last_sound_frame_ = 0;
   last_start_frame_ = 0;
   SDL_PauseAudioDevice(device_, 0);
+  if (!closer_.joinable()) closer_ = std::thread(&Player::CloseWhenIdle, this);
+  wake_closer_.notify_all();
   return true;
 }
 
-void Player::Close() {
+void Player::CloseWhenIdle() {
+  std::unique_lock lock(mutex_);
+  const std::uint64_t idle_frames = std::uint64_t(kIdleCloseSeconds) * kRate;
+  while (!stopping_) {
+    if (device_ == 0) {
+      wake_closer_.wait(lock);  // nothing open: sleep until a request opens the device
+      continue;
+    }
+    wake_closer_.wait_for(lock, std::chrono::seconds(kIdleCloseSeconds));
+    if (!stopping_ && device_ != 0 && frames_rendered_ - last_sound_frame_ >= idle_frames) CloseLocked();
+  }
+}
+
+void Player::CloseLocked() {
   if (device_ != 0) SDL_CloseAudioDevice(device_);
   device_ = 0;
   current_ = next_ = {};
@@ -67,10 +99,12 @@ void Player::Close() {
 void Player::PlayAsync(std::shared_ptr<const Clip> clip) { Request(std::move(clip), false); }
 
 void Player::PlaySync(std::shared_ptr<const Clip> clip) {
-  const std::size_t longest = clip->size() + std::size_t(kLeadBuffers * buffer_frames_ + fade_frames_);
+  const std::size_t frames = clip->size();
+  const std::uint64_t ticket = Request(std::move(clip), true);
+  if (ticket == 0) return;
+  const std::size_t longest = frames + std::size_t(kLeadBuffers * buffer_frames_ + fade_frames_);
   const auto deadline = std::chrono::steady_clock::now() +
                         std::chrono::milliseconds(longest * 1000 / rate_) + kDeviceGrace;
-  const std::uint64_t ticket = Request(std::move(clip), true);
   while (released_ticket_.load(std::memory_order_acquire) < ticket) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0 ||
@@ -81,6 +115,9 @@ void Player::PlaySync(std::shared_ptr<const Clip> clip) {
 }
 
 std::uint64_t Player::Request(std::shared_ptr<const Clip> clip, bool sync) {
+  const std::lock_guard lock(mutex_);
+  if (!OpenLocked()) return 0;
+  last_sound_frame_ = frames_rendered_.load();  // not idle from now on
   const Voice voice{.clip = clip.get(), .position = 0, .ticket = sync ? ++last_ticket_ : 0};
   held_.push_back(std::move(clip));
   std::vector<std::shared_ptr<const Clip>> unreachable;
@@ -110,6 +147,7 @@ void Player::Callback(void *self, std::uint8_t *stream, int bytes) {
 
 void Player::Fill(float *out, int frames) {
   const std::uint64_t first_frame = frames_rendered_.load(std::memory_order_relaxed);
+  const bool sounding = current_.clip != nullptr;
   int done = 0;
   while (done < frames) {
     if (current_.clip == nullptr) {
@@ -137,6 +175,7 @@ void Player::Fill(float *out, int frames) {
     if ((fading && fade_left_ == 0) || current_.position == clip.size()) Advance();
   }
   frames_rendered_.store(first_frame + frames, std::memory_order_release);
+  if (sounding) last_sound_frame_.store(first_frame + frames, std::memory_order_release);
 
   const std::size_t lead = std::size_t(kLeadBuffers * frames);
   if (current_.ticket != 0 && current_.clip->size() - current_.position <= lead) {

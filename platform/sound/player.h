@@ -1,8 +1,11 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/sound/sound.h"
@@ -12,24 +15,29 @@ struct SDL_semaphore;
 namespace sound {
 
 // The one voice on one audio device. Requests come from one thread; the device's callback picks
-// up what they leave under the device lock and never allocates, frees or waits.
+// up what they leave under the device lock and never allocates, frees or waits. The device is
+// opened by the first request and closed after a few seconds of silence, so that nothing runs
+// while nothing plays; the next request opens it again.
 class Player {
  public:
   static constexpr int kRate = 44100;
   static constexpr int kBufferFrames = 512;
   static constexpr int kFadeMilliseconds = 4;  // long enough that a cut does not click
+  static constexpr int kIdleCloseSeconds = 3;
 
   Player() = default;
   ~Player();
   Player(const Player &) = delete;
   Player &operator=(const Player &) = delete;
 
-  // Opens the device at first use, and again after it was lost; false when there is none.
+  // Opens the device if it is not open, or was lost; false when there is none.
   [[nodiscard]] bool Open();
+  bool IsOpen();
   int rate() const { return rate_; }
   int buffer_frames() const { return buffer_frames_; }
 
-  // Starts `clip` and returns. A sound still playing fades out and stops first.
+  // Starts `clip` and returns. A sound still playing fades out and stops first. Both calls do
+  // nothing where there is no device.
   void PlayAsync(std::shared_ptr<const Clip> clip);
 
   // Plays `clip` to its end. Returns while the device still has up to two buffers of it to take,
@@ -55,8 +63,16 @@ class Player {
   void Fill(float *out, int frames);
   void Advance();
   void Release(Voice &voice);
+  // Returns the ticket a sync caller waits for; 0 where there is no device.
   std::uint64_t Request(std::shared_ptr<const Clip> clip, bool sync);
-  void Close();
+  bool OpenLocked();
+  void CloseLocked();
+  void CloseWhenIdle();
+
+  std::mutex mutex_;  // the device's opening and closing, and requests
+  std::condition_variable wake_closer_;
+  std::thread closer_;
+  bool stopping_ = false;
 
   std::uint32_t device_ = 0;
   bool audio_initialised_ = false;
@@ -73,6 +89,7 @@ class Player {
   bool handed_back_ = false;  // current_ is the tail of a sync sound whose caller has moved on
 
   std::atomic<std::uint64_t> frames_rendered_{0};
+  std::atomic<std::uint64_t> last_sound_frame_{0};
   std::atomic<std::uint64_t> clips_started_{0};
   std::atomic<std::uint64_t> last_start_frame_{0};
   std::atomic<std::uint64_t> released_ticket_{0};

@@ -72,6 +72,19 @@ TEST(Player, AsynchronousReturnsAtOnceAndSynchronousWaitsForTheEnd) {
   EXPECT_LT(waited, 1500ms);
 }
 
+TEST(Player, ClosesTheDeviceWhenSilentAndOpensItAgainForTheNextSound) {
+  ScopedAudioDriver dummy("dummy");
+  sound::Player player;
+  player.PlayAsync(Share(Tone(440, 0.05)));
+  EXPECT_TRUE(player.IsOpen());
+  std::this_thread::sleep_for(std::chrono::seconds(sound::Player::kIdleCloseSeconds) + 2s);
+  EXPECT_FALSE(player.IsOpen());
+  const auto start = std::chrono::steady_clock::now();
+  player.PlaySync(Share(Tone(440, 0.3)));
+  EXPECT_GT(std::chrono::steady_clock::now() - start, 250ms) << "the sound did not play";
+  EXPECT_TRUE(player.IsOpen());
+}
+
 TEST(Player, WithoutADeviceNothingOpens) {
   ScopedAudioDriver none("no-such-driver");
   sound::Player player;
