@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -14,6 +15,7 @@ namespace sound {
 namespace {
 
 constexpr sf_count_t kChunkFrames = 4096;
+constexpr sf_count_t kReserveFrames = 1 << 22;  // what a header may claim is not trusted further
 
 class FileDescriptor {
  public:
@@ -62,16 +64,24 @@ Sound DecodeSoundFile(const std::filesystem::path &path) {
   const std::int64_t max_frames = std::int64_t(info.samplerate) * kMaxSeconds;
   if (info.frames > max_frames && info.frames != SF_COUNT_MAX) Fail(path, "longer than 10 minutes");
   Sound sound{.samples = {}, .rate = info.samplerate};
+  sound.samples.reserve(std::size_t(std::clamp<sf_count_t>(info.frames, 0, kReserveFrames)));
   std::vector<float> chunk(std::size_t(kChunkFrames) * info.channels);
   for (;;) {
     // A file cut short plays what it holds.
     const sf_count_t frames = sf_readf_float(file.get(), chunk.data(), kChunkFrames);
     if (frames <= 0) break;
-    if (std::int64_t(sound.samples.size()) + frames > max_frames) Fail(path, "longer than 10 minutes");
+    const std::size_t start = sound.samples.size();
+    if (std::int64_t(start) + frames > max_frames) Fail(path, "longer than 10 minutes");
+    sound.samples.resize(start + std::size_t(frames));
+    float *mono = sound.samples.data() + start;
+    if (info.channels == 1) {
+      std::copy_n(chunk.data(), frames, mono);
+      continue;
+    }
     for (sf_count_t f = 0; f < frames; ++f) {
       float sum = 0.0f;
       for (int c = 0; c < info.channels; ++c) sum += chunk[f * info.channels + c];
-      sound.samples.push_back(sum / info.channels);
+      mono[f] = sum / float(info.channels);
     }
   }
   if (sound.samples.empty()) Fail(path, "no frames");
