@@ -54,6 +54,22 @@ void RequestToFirstFrame(benchmark::State &state) {
 }
 BENCHMARK(RequestToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(50)->Repetitions(3);
 
+// The first request after start-up or after the device was closed for silence: the device opens.
+void FirstRequestToFirstFrame(benchmark::State &state) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const auto clip = std::make_shared<const sound::Clip>(sound::Player::kRate, 0.1f);
+  for (auto _ : state) {
+    auto player = std::make_unique<sound::Player>();
+    player->PlayAsync(clip);
+    while (player->clips_started() == 0) {
+    }
+    state.PauseTiming();  // closing is not part of it
+    player.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(FirstRequestToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3);
+
 // Frames of silence inside a run of synchronous sounds that have none of their own.
 void GapBetweenSyncSounds(benchmark::State &state) {
   const std::filesystem::path capture =

@@ -8,7 +8,10 @@
 namespace sound {
 namespace {
 
+// A sync caller gets its sound back this long before the end, which leaves it time, even on a
+// loaded machine, to queue the next sound before the device needs it.
 constexpr int kLeadBuffers = 2;
+constexpr int kLeadMilliseconds = 50;
 constexpr auto kDeviceGrace = std::chrono::seconds(1);
 
 }  // namespace
@@ -64,6 +67,7 @@ bool Player::OpenLocked() {
   rate_ = obtained.freq;
   buffer_frames_ = obtained.samples;
   fade_frames_ = rate_ * kFadeMilliseconds / 1000;
+  lead_frames_ = std::size_t(std::max(kLeadBuffers * buffer_frames_, rate_ * kLeadMilliseconds / 1000));
   frames_rendered_ = 0;
   last_sound_frame_ = 0;
   last_start_frame_ = 0;
@@ -102,7 +106,7 @@ void Player::PlaySync(std::shared_ptr<const Clip> clip) {
   const std::size_t frames = clip->size();
   const std::uint64_t ticket = Request(std::move(clip), true);
   if (ticket == 0) return;
-  const std::size_t longest = frames + std::size_t(kLeadBuffers * buffer_frames_ + fade_frames_);
+  const std::size_t longest = frames + lead_frames_ + std::size_t(fade_frames_);
   const auto deadline = std::chrono::steady_clock::now() +
                         std::chrono::milliseconds(longest * 1000 / rate_) + kDeviceGrace;
   while (released_ticket_.load(std::memory_order_acquire) < ticket) {
@@ -177,8 +181,7 @@ void Player::Fill(float *out, int frames) {
   frames_rendered_.store(first_frame + frames, std::memory_order_release);
   if (sounding) last_sound_frame_.store(first_frame + frames, std::memory_order_release);
 
-  const std::size_t lead = std::size_t(kLeadBuffers * frames);
-  if (current_.ticket != 0 && current_.clip->size() - current_.position <= lead) {
+  if (current_.ticket != 0 && current_.clip->size() - current_.position <= lead_frames_) {
     Release(current_);
     handed_back_ = true;
   }

@@ -40,9 +40,9 @@ class Player {
   // nothing where there is no device.
   void PlayAsync(std::shared_ptr<const Clip> clip);
 
-  // Plays `clip` to its end. Returns while the device still has up to two buffers of it to take,
-  // so that the caller's next request follows the last frame without a gap; a request made then
-  // is queued behind it instead of cutting it. Returns at the latest one second after the clip's
+  // Plays `clip` to its end. Returns while the device still has the last 50 ms of it to take, so
+  // that the caller's next request follows the last frame without a gap; a request made then is
+  // queued behind it instead of cutting it. Returns at the latest one second after the clip's
   // length, should the device stop taking frames.
   void PlaySync(std::shared_ptr<const Clip> clip);
 
@@ -79,6 +79,7 @@ class Player {
   int rate_ = 0;
   int buffer_frames_ = 0;
   int fade_frames_ = 0;
+  std::size_t lead_frames_ = 0;
   std::uint64_t last_ticket_ = 0;
   std::vector<std::shared_ptr<const Clip>> held_;  // keeps alive every clip the callback can reach
 

@@ -1,7 +1,9 @@
 #include "platform/ui/application.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFont>
+#include <QIcon>
 #include <QMainWindow>
 #include <QMessageBox>
 
@@ -20,6 +22,8 @@ char program_name[] = "tivarel";
 char *arguments[] = {program_name, nullptr};
 
 constexpr const char *kStyle = "Fusion";  // the same look on every desktop
+// The program's icon, where the program carries one among its resources.
+constexpr const char *kIconResource = ":/application-icon";
 
 }  // namespace
 
@@ -37,6 +41,7 @@ void TApplication::Initialize() {
   QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
   qt_ = std::make_unique<QApplication>(argument_count, arguments);
   QApplication::setStyle(kStyle);
+  if (QFile::exists(kIconResource)) QApplication::setWindowIcon(QIcon(kIconResource));
 }
 
 void TApplication::Run() {

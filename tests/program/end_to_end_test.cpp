@@ -6,46 +6,20 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <thread>
 
 #include "tests/support/audio_files.h"
 #include "tests/support/pitch.h"
-#include "tests/support/process.h"
+#include "tests/support/desktop_session.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using test_support::Process;
 
 const std::string kProgram = TIVAREL_PROGRAM;
 const std::filesystem::path kSounds = TIVAREL_SOUNDS_DIR;
 constexpr int kRate = 44100;
-
-// A private X server on a display number of its own choosing.
-class Xvfb {
- public:
-  Xvfb() {
-    int fds[2];
-    if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
-    server_ = std::make_unique<Process>(
-        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                 "1024x768x24", "-nolisten", "tcp"},
-        std::vector<std::string>{});
-    ::close(fds[1]);
-    char number[16] = {};
-    const ssize_t got = ::read(fds[0], number, sizeof number - 1);
-    ::close(fds[0]);
-    if (got <= 0) throw std::runtime_error("Xvfb did not start");
-    display_ = ":" + std::string(number, std::strcspn(number, "\n"));
-  }
-  std::string environment() const { return "DISPLAY=" + display_; }
-
- private:
-  std::unique_ptr<Process> server_;
-  std::string display_;
-};
 
 struct Region {
   std::size_t begin, end;
@@ -82,40 +56,22 @@ double Pitch(const std::vector<float> &samples, double expected_hz) {
 }
 
 TEST(EndToEnd, ClicksPlayTheRightNotesInOrderAndQuitEndsTheProgram) {
-  Xvfb xvfb;
   test_support::TempDir folder;
   const std::filesystem::path capture = folder.path() / "capture.raw";
   // Started from another folder: the notes are found beside the program.
-  Process program({kProgram},
-                  {xvfb.environment(), "QT_QPA_PLATFORM", "SDL_AUDIODRIVER=disk",
-                   "SDL_DISKAUDIOFILE=" + capture.string()},
-                  folder.path());
-  const auto xdotool = [&](std::vector<std::string> args) {
-    args.insert(args.begin(), "xdotool");
-    return test_support::Run(args, {xvfb.environment()});
-  };
-  std::string window = xdotool({"search", "--sync", "--onlyvisible", "--name", "^Tivarel"});
-  window = window.substr(0, window.find('\n'));
-  // Client-area positions, plus the menu bar's height (about 24 px; any from 12 to 36 hits).
-  const int menu_bar = 24;
-  const auto click = [&](int left, int top, int width, int height) {
-    xdotool({"mousemove", "--window", window, std::to_string(left + width / 2),
-             std::to_string(menu_bar + top + height / 2), "click", "1"});
-  };
-  const auto button = [&](int position) { click(8 + 56 * (position - 1), 16, 49, 25); };
+  test_support::DesktopSession session(kProgram, folder.path(), capture);
 
-  button(1);  // E1 alone
+  session.ClickStringButton(1);  // E1 alone
   std::this_thread::sleep_for(3s);
-  button(1);  // E1, then E3 cutting it
+  session.ClickStringButton(1);  // E1, then E3 cutting it
   std::this_thread::sleep_for(500ms);
-  button(6);
+  session.ClickStringButton(6);
   std::this_thread::sleep_for(3s);
-  click(8, 56, 113, 25);  // the repeat box
-  button(2);              // A1: four notes and four silences
+  session.Click(8, 56, 113, 25);  // the repeat box
+  session.ClickStringButton(2);   // A1: four notes and four silences
   std::this_thread::sleep_for(15s);
 
-  xdotool({"mousemove", "--window", window, "200", "60", "key", "alt+m", "q"});
-  const auto status = program.Wait(10s);
+  const auto status = session.Quit();
   ASSERT_TRUE(status) << "Quitter did not end the program";
   ASSERT_TRUE(WIFEXITED(*status));
   EXPECT_EQ(WEXITSTATUS(*status), 0);

@@ -20,7 +20,7 @@ DiskCapture::DiskCapture() : file_(folder_.path() / "capture.raw") {
 
 std::vector<float> DiskCapture::Finish() {
   // A synchronous request returns while the device still has the end of its sound to take.
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
   player_.reset();
   return test_support::ReadRawFloats(file_);
 }

@@ -68,7 +68,7 @@ TEST(Player, AsynchronousReturnsAtOnceAndSynchronousWaitsForTheEnd) {
   start = std::chrono::steady_clock::now();
   player.PlaySync(Share(Tone(440, 0.5)));
   const auto waited = std::chrono::steady_clock::now() - start;
-  EXPECT_GT(waited, 450ms);
+  EXPECT_GT(waited, 400ms);
   EXPECT_LT(waited, 1500ms);
 }
 
@@ -81,7 +81,7 @@ TEST(Player, ClosesTheDeviceWhenSilentAndOpensItAgainForTheNextSound) {
   EXPECT_FALSE(player.IsOpen());
   const auto start = std::chrono::steady_clock::now();
   player.PlaySync(Share(Tone(440, 0.3)));
-  EXPECT_GT(std::chrono::steady_clock::now() - start, 250ms) << "the sound did not play";
+  EXPECT_GT(std::chrono::steady_clock::now() - start, 200ms) << "the sound did not play";
   EXPECT_TRUE(player.IsOpen());
 }
 

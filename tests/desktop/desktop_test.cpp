@@ -1,0 +1,131 @@
+// Tivarel as a desktop program: version information, icon, desktop entry and metadata, and the
+// program installed by `cmake --install` and by its Debian package.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <QColor>
+#include <QImage>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "tests/support/audio_files.h"
+#include "tests/support/desktop_session.h"
+#include "tests/support/process.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+using test_support::TempDir;
+
+const std::string kProgram = TIVAREL_PROGRAM;
+const std::filesystem::path kBuild = TIVAREL_BUILD_DIR;
+const std::filesystem::path kResources = TIVAREL_RESOURCES_DIR;
+const std::string kId = "org.tivarel.Tivarel";
+
+std::map<std::string, std::string> VersionInformation(const std::string &program) {
+  TempDir folder;
+  const std::filesystem::path dump = folder.path() / "version.txt";
+  test_support::Run({"objcopy", "-O", "binary", "--only-section=.tivarel.version", program, dump.string()});
+  std::ifstream in(dump);
+  std::map<std::string, std::string> fields;
+  for (std::string line; std::getline(in, line);) {
+    const auto equals = line.find('=');
+    if (equals != std::string::npos) fields[line.substr(0, equals)] = line.substr(equals + 1);
+  }
+  return fields;
+}
+
+TEST(Desktop, VersionInformationIsInTheExecutable) {
+  const std::map<std::string, std::string> expected{
+      {"FileVersion", "1.0.1.0"},  {"ProductVersion", "1.0.1.0"}, {"ProductVersionText", "1.0.0.0"},
+      {"Language", "fr-FR"},       {"CodePage", "1252"},          {"CompanyName", "Tivarel"},
+      {"FileDescription", ""},     {"FileVersionText", ""},       {"InternalName", ""},
+      {"LegalCopyright", ""},      {"LegalTrademarks", ""},       {"OriginalFilename", ""},
+      {"ProductName", ""},         {"Comments", ""},
+  };
+  EXPECT_EQ(VersionInformation(kProgram), expected);
+}
+
+TEST(Desktop, IconIsThirtyTwoPixelsInSixteenColoursAtMost) {
+  for (const std::filesystem::path &path :
+       {kResources / "tivarel.xpm", kBuild / "resources" / (kId + ".png")}) {
+    SCOPED_TRACE(path.string());
+    const QImage icon(QString::fromStdString(path.string()));
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.size(), QSize(32, 32));
+    std::set<QRgb> colours;
+    for (int y = 0; y < 32; ++y) {
+      for (int x = 0; x < 32; ++x) colours.insert(icon.pixel(x, y));
+    }
+    EXPECT_LE(colours.size(), 16u);
+    EXPECT_GE(colours.size(), 4u) << "a picture, not a blank";
+  }
+}
+
+TEST(Desktop, EntryAndMetadataValidate) {
+  EXPECT_NO_THROW(test_support::Run({"desktop-file-validate", (kResources / (kId + ".desktop")).string()}));
+  EXPECT_NO_THROW(test_support::Run({"appstreamcli", "validate", "--no-net", (kResources / (kId + ".metainfo.xml")).string()}));
+}
+
+// Starts an installed copy from a folder of its own, clicks E1, and checks that E1 itself played
+// (not the default sound) and that the window carries the icon.
+void ExpectInstalledProgramPlays(const std::filesystem::path &root) {
+  TempDir home;
+  const std::filesystem::path capture = home.path() / "capture.raw";
+  test_support::DesktopSession session((root / "bin/tivarel").string(), home.path(), capture);
+  EXPECT_NE(session.OnDisplay({"xprop", "-id", session.window(), "_NET_WM_ICON"}).find("Icon (32 x 32)"),
+            std::string::npos);
+  session.ClickStringButton(1);
+  std::this_thread::sleep_for(3s);
+  const auto status = session.Quit();
+  ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+
+  const std::vector<float> note = test_support::ReadSound(root / "share/tivarel/sounds/1_MI1.wav");
+  const std::vector<float> output = test_support::ReadRawFloats(capture);
+  EXPECT_EQ(test_support::FirstMismatch(test_support::AlignedSegment(output, note), note), -1);
+}
+
+void ExpectInstalledFiles(const std::filesystem::path &root) {
+  for (const char *file : {"bin/tivarel", "share/applications/org.tivarel.Tivarel.desktop",
+                           "share/metainfo/org.tivarel.Tivarel.metainfo.xml",
+                           "share/icons/hicolor/32x32/apps/org.tivarel.Tivarel.png",
+                           "share/tivarel/sounds/1_MI1.wav", "share/tivarel/sounds/2_LA1.wav",
+                           "share/tivarel/sounds/3_RE2.wav", "share/tivarel/sounds/4_SOL2.wav",
+                           "share/tivarel/sounds/5_SI2.wav", "share/tivarel/sounds/6_MI3.wav",
+                           "share/tivarel/sounds/MUTE.wav"}) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(root / file)) << file;
+  }
+}
+
+TEST(Desktop, InstalledProgramFindsItsSoundsFromAnyFolder) {
+  TempDir prefix;
+  test_support::Run({"cmake", "--install", kBuild.string(), "--prefix", prefix.path().string()});
+  ExpectInstalledFiles(prefix.path());
+  ExpectInstalledProgramPlays(prefix.path());
+}
+
+TEST(Desktop, DebianPackageDependsOnWhatItLinksAndRuns) {
+  TempDir folder;
+  test_support::Run({"cpack", "--config", (kBuild / "CPackConfig.cmake").string(), "-B", folder.path().string()});
+  std::filesystem::path package;
+  for (const auto &entry : std::filesystem::directory_iterator(folder.path())) {
+    if (entry.path().extension() == ".deb") package = entry.path();
+  }
+  ASSERT_FALSE(package.empty());
+  const std::string depends = test_support::Run({"dpkg-deb", "-f", package.string(), "Depends"});
+  for (const char *dependency : {"fonts-liberation2", "libqt6widgets6", "libsdl2-2.0-0", "libsndfile1"}) {
+    EXPECT_NE(depends.find(dependency), std::string::npos) << dependency << " not in: " << depends;
+  }
+  const std::filesystem::path root = folder.path() / "root";
+  test_support::Run({"dpkg-deb", "-x", package.string(), root.string()});
+  ExpectInstalledFiles(root / "usr");
+  ExpectInstalledProgramPlays(root / "usr");
+}
+
+}  // namespace

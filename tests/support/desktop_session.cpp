@@ -1,0 +1,63 @@
+#include "tests/support/desktop_session.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <stdexcept>
+
+namespace test_support {
+namespace {
+
+// The menu bar's height is about 24 px; a click computed with it hits for any from 12 to 36.
+constexpr int kMenuBarHeight = 24;
+
+}  // namespace
+
+Xvfb::Xvfb() {
+  int fds[2];
+  if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
+  server_ = std::make_unique<Process>(
+      std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                               "1024x768x24", "-nolisten", "tcp"},
+      std::vector<std::string>{});
+  ::close(fds[1]);
+  char number[16] = {};
+  const ssize_t got = ::read(fds[0], number, sizeof number - 1);
+  ::close(fds[0]);
+  if (got <= 0) throw std::runtime_error("Xvfb did not start");
+  display_ = ":" + std::string(number, std::strcspn(number, "\n"));
+}
+
+DesktopSession::DesktopSession(const std::string &program,
+                               const std::filesystem::path &working_directory,
+                               const std::filesystem::path &capture)
+    : program_({program},
+               {xvfb_.environment(), "QT_QPA_PLATFORM", "SDL_AUDIODRIVER=disk",
+                "SDL_DISKAUDIOFILE=" + capture.string()},
+               working_directory) {
+  window_ = Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Tivarel"});
+  window_ = window_.substr(0, window_.find('\n'));
+}
+
+std::string DesktopSession::OnDisplay(const std::vector<std::string> &command) const {
+  return Run(command, {xvfb_.environment()});
+}
+
+std::string DesktopSession::Xdotool(std::vector<std::string> args) const {
+  args.insert(args.begin(), "xdotool");
+  return OnDisplay(args);
+}
+
+void DesktopSession::Click(int left, int top, int width, int height) const {
+  Xdotool({"mousemove", "--window", window_, std::to_string(left + width / 2),
+           std::to_string(kMenuBarHeight + top + height / 2), "click", "1"});
+}
+
+void DesktopSession::ClickStringButton(int position) const { Click(8 + 56 * (position - 1), 16, 49, 25); }
+
+std::optional<int> DesktopSession::Quit() {
+  Xdotool({"mousemove", "--window", window_, "200", "60", "key", "alt+m", "q"});
+  return program_.Wait(std::chrono::seconds(10));
+}
+
+}  // namespace test_support

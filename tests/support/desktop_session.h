@@ -1,0 +1,46 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/process.h"
+
+namespace test_support {
+
+// A private X server on a display number of its own choosing.
+class Xvfb {
+ public:
+  Xvfb();
+  std::string environment() const { return "DISPLAY=" + display_; }
+
+ private:
+  std::unique_ptr<Process> server_;
+  std::string display_;
+};
+
+// The program on a private display, started in `working_directory`, everything it plays written
+// by SDL's disk driver to `capture`; driven with xdotool as a user would.
+class DesktopSession {
+ public:
+  DesktopSession(const std::string &program, const std::filesystem::path &working_directory,
+                 const std::filesystem::path &capture);
+  const std::string &window() const { return window_; }
+  // Runs an X client, such as xdotool or xprop, on the session's display; returns its output.
+  std::string OnDisplay(const std::vector<std::string> &command) const;
+  std::string Xdotool(std::vector<std::string> args) const;
+  // Clicks the middle of a control given by its place in the client area.
+  void Click(int left, int top, int width, int height) const;
+  void ClickStringButton(int position) const;
+  // "Menu" › "Quitter" from the keyboard; the wait status once the program has ended.
+  std::optional<int> Quit();
+
+ private:
+  Xvfb xvfb_;
+  Process program_;
+  std::string window_;
+};
+
+}  // namespace test_support
