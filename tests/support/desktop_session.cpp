@@ -28,12 +28,22 @@ Xvfb::Xvfb() {
   display_ = ":" + std::string(number, std::strcspn(number, "\n"));
 }
 
+namespace {
+
+std::vector<std::string> With(std::vector<std::string> settings, const std::vector<std::string> &more) {
+  settings.insert(settings.end(), more.begin(), more.end());
+  return settings;
+}
+
+}  // namespace
+
 DesktopSession::DesktopSession(const std::string &program,
                                const std::filesystem::path &working_directory,
-                               const std::filesystem::path &capture)
+                               const std::filesystem::path &capture, std::vector<std::string> environment)
     : program_({program},
-               {xvfb_.environment(), "QT_QPA_PLATFORM", "SDL_AUDIODRIVER=disk",
-                "SDL_DISKAUDIOFILE=" + capture.string()},
+               With({xvfb_.environment(), "QT_QPA_PLATFORM", "SDL_AUDIODRIVER=disk",
+                     "SDL_DISKAUDIOFILE=" + capture.string()},
+                    environment),
                working_directory) {
   window_ = Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Tivarel"});
   window_ = window_.substr(0, window_.find('\n'));

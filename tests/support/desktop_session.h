@@ -15,6 +15,7 @@ class Xvfb {
  public:
   Xvfb();
   std::string environment() const { return "DISPLAY=" + display_; }
+  void Stop() { server_.reset(); }
 
  private:
   std::unique_ptr<Process> server_;
@@ -26,8 +27,11 @@ class Xvfb {
 class DesktopSession {
  public:
   DesktopSession(const std::string &program, const std::filesystem::path &working_directory,
-                 const std::filesystem::path &capture);
+                 const std::filesystem::path &capture, std::vector<std::string> environment = {});
   const std::string &window() const { return window_; }
+  Process &program() { return program_; }
+  // The display goes away under the program's feet.
+  void StopDisplay() { xvfb_.Stop(); }
   // Runs an X client, such as xdotool or xprop, on the session's display; returns its output.
   std::string OnDisplay(const std::vector<std::string> &command) const;
   std::string Xdotool(std::vector<std::string> args) const;

@@ -1,0 +1,66 @@
+// The program where things are not as they should be: signals, a display that goes away, no
+// home, a working directory that is gone.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <thread>
+
+#include "tests/support/audio_files.h"
+#include "tests/support/desktop_session.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::DesktopSession;
+using test_support::TempDir;
+
+const std::string kProgram = TIVAREL_PROGRAM;
+const std::filesystem::path kSounds = TIVAREL_SOUNDS_DIR;
+
+void StartRepeatedArpeggio(const DesktopSession &session) {
+  session.Click(8, 56, 113, 25);   // the repeat box
+  session.Click(344, 16, 81, 25);  // harpège: over a minute of sound, the window held
+  std::this_thread::sleep_for(1s);
+}
+
+TEST(Environment, TerminationSignalsEndItWithinASecondEvenDuringASequence) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(strsignal(signal));
+    TempDir folder;
+    DesktopSession session(kProgram, folder.path(), folder.path() / "capture.raw");
+    StartRepeatedArpeggio(session);
+    session.program().Signal(signal);
+    const auto status = session.program().Wait(1s);
+    ASSERT_TRUE(status) << "still running a second later";
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal);
+  }
+}
+
+TEST(Environment, TheProgramEndsWhenItsDisplayGoesAway) {
+  TempDir folder;
+  DesktopSession session(kProgram, folder.path(), folder.path() / "capture.raw");
+  session.StopDisplay();
+  EXPECT_TRUE(session.program().Wait(5s)) << "hangs without its display";
+}
+
+TEST(Environment, PlaysWithoutHomeAndFromAWorkingDirectoryThatIsGone) {
+  TempDir folder;
+  const std::filesystem::path gone = folder.path() / "gone";
+  std::filesystem::create_directory(gone);
+  const std::filesystem::path capture = folder.path() / "capture.raw";
+  DesktopSession session(kProgram, gone, capture, {"HOME"});
+  std::filesystem::remove(gone);
+  session.ClickStringButton(4);
+  std::this_thread::sleep_for(3s);
+  const auto status = session.Quit();
+  ASSERT_TRUE(status && WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  const std::vector<float> note = test_support::ReadSound(kSounds / "4_SOL2.wav");
+  EXPECT_EQ(test_support::FirstMismatch(
+                test_support::AlignedSegment(test_support::ReadRawFloats(capture), note), note),
+            -1);
+}
+
+}  // namespace
