@@ -16,14 +16,14 @@ namespace sound {
 
 // The one voice on one audio device. Requests come from one thread; the device's callback picks
 // up what they leave under the device lock and never allocates, frees or waits. The device is
-// opened by the first request and closed after a few seconds of silence, so that nothing runs
+// opened by the first request and closed after a second of silence, so that nothing runs
 // while nothing plays; the next request opens it again.
 class Player {
  public:
   static constexpr int kRate = 44100;
   static constexpr int kBufferFrames = 512;
   static constexpr int kFadeMilliseconds = 4;  // long enough that a cut does not click
-  static constexpr int kIdleCloseSeconds = 3;
+  static constexpr int kIdleCloseSeconds = 1;
 
   Player() = default;
   ~Player();

@@ -62,11 +62,13 @@ TEST(EndToEnd, ClicksPlayTheRightNotesInOrderAndQuitEndsTheProgram) {
   test_support::DesktopSession session(kProgram, folder.path(), capture);
 
   session.ClickStringButton(1);  // E1 alone
-  std::this_thread::sleep_for(3s);
+  std::this_thread::sleep_for(2700ms);  // the note is over, but the device not yet closed:
+                                        // reopened, it would start a new capture file
   session.ClickStringButton(1);  // E1, then E3 cutting it
   std::this_thread::sleep_for(500ms);
   session.ClickStringButton(6);
-  std::this_thread::sleep_for(3s);
+  std::this_thread::sleep_for(2700ms);  // the note is over, but the device not yet closed:
+                                        // reopened, it would start a new capture file
   session.Click(8, 56, 113, 25);  // the repeat box
   session.ClickStringButton(2);   // A1: four notes and four silences
   std::this_thread::sleep_for(15s);
