@@ -22,7 +22,7 @@ measure() {  # name, click arguments or "", command...
   local results=()
   for _ in $(seq "$runs"); do
     # shellcheck disable=SC2086
-    results+=("$("$probe" ${click:+--click $click} -- "$@" 2>/dev/null)")
+    results+=("$("$probe" ${click:+--click $click} -- "$@" 2>/dev/null || true)")
   done
   printf '%s\n' "${results[@]}" | grep -q startup_ms || { echo "$name: did not start"; return; }
   local start peak cpu
