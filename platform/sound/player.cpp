@@ -27,8 +27,13 @@ Player::~Player() {
   }
   wake_closer_.notify_all();
   if (closer_.joinable()) closer_.join();
+  QuitAudio();
+}
+
+void Player::QuitAudio() {
   CloseLocked();
   if (audio_initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  audio_initialised_ = false;
 }
 
 bool Player::Open() {
@@ -43,7 +48,9 @@ bool Player::IsOpen() {
 
 bool Player::OpenLocked() {
   if (device_ != 0 && SDL_GetAudioDeviceStatus(device_) != SDL_AUDIO_STOPPED) return true;
-  CloseLocked();
+  // A lost device may mean a sound server gone: its connection goes too, and SDL's audio is
+  // started afresh, to find the server again once it is back.
+  if (device_ != 0) QuitAudio();
   if (!audio_initialised_) {
     // Otherwise SDL takes SIGINT and SIGTERM for itself and the program cannot be stopped.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -63,7 +70,10 @@ bool Player::OpenLocked() {
   wanted.userdata = this;
   SDL_AudioSpec obtained{};
   device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-  if (device_ == 0) return false;
+  if (device_ == 0) {
+    QuitAudio();  // the next request looks for a device afresh
+    return false;
+  }
   rate_ = obtained.freq;
   buffer_frames_ = obtained.samples;
   fade_frames_ = rate_ * kFadeMilliseconds / 1000;

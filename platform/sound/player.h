@@ -67,6 +67,7 @@ class Player {
   std::uint64_t Request(std::shared_ptr<const Clip> clip, bool sync);
   bool OpenLocked();
   void CloseLocked();
+  void QuitAudio();  // closes the device too
   void CloseWhenIdle();
 
   std::mutex mutex_;  // the device's opening and closing, and requests
