@@ -107,7 +107,8 @@ void Player::CloseLocked() {
   fade_left_ = 0;
   handed_back_ = false;
   held_.clear();
-  released_ticket_ = last_ticket_;
+  released_ticket_ = last_ticket_;  // nothing is left to wait for
+  if (released_signal_) SDL_SemPost(released_signal_.get());
 }
 
 void Player::PlayAsync(std::shared_ptr<const Clip> clip) { Request(std::move(clip), false); }

@@ -84,7 +84,6 @@ class TMenuItem : public TComponent {
   ~TMenuItem() override;
   std::string Caption() const { return caption_; }
   QAction *action() const { return action_; }
-  const std::vector<std::unique_ptr<TMenuItem>> &Items() const { return items_; }
   TMenuItem *Add(std::string_view caption);
   void Click();  // as the user choosing it
   TNotifyEvent OnClick;
@@ -106,7 +105,6 @@ class TMainMenu : public TComponent {
   explicit TMainMenu(QMenuBar *bar);
   ~TMainMenu() override;
   QMenuBar *bar() const { return bar_; }
-  const std::vector<std::unique_ptr<TMenuItem>> &Items() const { return items_; }
   TMenuItem *Add(std::string_view caption);
 
  private:

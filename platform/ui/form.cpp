@@ -55,7 +55,6 @@ void TForm::Show() {
 }
 
 void TForm::SetUp(std::string_view caption, int width, int height, TColor color, const TFont &font) {
-  caption_ = caption;
   window_->setWindowTitle(FromWindows1252(caption));
   window_->resize(width, height);
   window_->setFont(ToQFont(font));

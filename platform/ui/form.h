@@ -26,7 +26,6 @@ class TForm : public TComponent {
   ~TForm() override;
 
   QMainWindow *window() const { return window_; }
-  std::string Caption() const { return caption_; }
   void Close();
   // Shows the window, centred on the screen the first time.
   void Show();
@@ -47,7 +46,6 @@ class TForm : public TComponent {
 
   QMainWindow *window_;
   QWidget *client_;
-  std::string caption_;
   bool shown_ = false;
   std::vector<std::unique_ptr<TComponent>> components_;
 };
