@@ -78,7 +78,7 @@ TEST(Desktop, EntryAndMetadataValidate) {
 void ExpectInstalledProgramPlays(const std::filesystem::path &root) {
   TempDir home;
   const std::filesystem::path capture = home.path() / "capture.raw";
-  test_support::DesktopSession session((root / "bin/tivarel").string(), home.path(), capture);
+  test_support::DesktopSession session({(root / "bin/tivarel").string()}, home.path(), capture);
   EXPECT_NE(session.OnDisplay({"xprop", "-id", session.window(), "_NET_WM_ICON"}).find("Icon (32 x 32)"),
             std::string::npos);
   session.ClickStringButton(1);

@@ -62,7 +62,7 @@ TEST(AudioServer, PlaysThroughItSurvivesItsDeathAndPlaysAgainOnceItIsBack) {
   TempDir folder;
   auto server = std::make_unique<PulseServer>(folder.path() / "pulse");
   ASSERT_TRUE(server->Answers());
-  DesktopSession session(kProgram, folder.path(), folder.path() / "unused.raw",
+  DesktopSession session({kProgram}, folder.path(), folder.path() / "unused.raw",
                          {"SDL_AUDIODRIVER=pulseaudio", "PULSE_SERVER=" + server->address()});
   session.ClickStringButton(1);
   std::this_thread::sleep_for(700ms);
@@ -88,7 +88,7 @@ TEST(AudioServer, PlaysThroughItSurvivesItsDeathAndPlaysAgainOnceItIsBack) {
 
 TEST(AudioServer, WithoutAnyServerTheWindowWorksAndStaysSilent) {
   TempDir folder;
-  DesktopSession session(kProgram, folder.path(), folder.path() / "unused.raw",
+  DesktopSession session({kProgram}, folder.path(), folder.path() / "unused.raw",
                          {"SDL_AUDIODRIVER=pulseaudio", "PULSE_SERVER=unix:" + (folder.path() / "none").string()});
   session.ClickStringButton(1);
   session.Click(8, 56, 113, 25);

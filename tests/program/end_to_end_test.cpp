@@ -59,7 +59,7 @@ TEST(EndToEnd, ClicksPlayTheRightNotesInOrderAndQuitEndsTheProgram) {
   test_support::TempDir folder;
   const std::filesystem::path capture = folder.path() / "capture.raw";
   // Started from another folder: the notes are found beside the program.
-  test_support::DesktopSession session(kProgram, folder.path(), capture);
+  test_support::DesktopSession session({kProgram}, folder.path(), capture);
 
   session.ClickStringButton(1);  // E1 alone
   std::this_thread::sleep_for(2700ms);  // the note is over, but the device not yet closed:

@@ -37,10 +37,10 @@ std::vector<std::string> With(std::vector<std::string> settings, const std::vect
 
 }  // namespace
 
-DesktopSession::DesktopSession(const std::string &program,
+DesktopSession::DesktopSession(const std::vector<std::string> &command,
                                const std::filesystem::path &working_directory,
                                const std::filesystem::path &capture, std::vector<std::string> environment)
-    : program_({program},
+    : program_(command,
                With({xvfb_.environment(), "QT_QPA_PLATFORM", "SDL_AUDIODRIVER=disk",
                      "SDL_DISKAUDIOFILE=" + capture.string()},
                     environment),
