@@ -40,8 +40,10 @@ TEST(Load, TenThousandRequestsLeaveNothingBehindAndTheLastOneWins) {
   burst(200);  // warm up: the device, the default sound, the allocator
   const long before = ResidentKb();
   burst(10000);
-  const long after = ResidentKb();
-  EXPECT_LT(after - before, 5 * 1024) << "kB grown over the burst";
+  [[maybe_unused]] const long grown_kb = ResidentKb() - before;
+#ifndef __SANITIZE_ADDRESS__  // AddressSanitizer holds freed memory back, and checks leaks itself
+  EXPECT_LT(grown_kb, 5 * 1024) << "kB grown over the burst";
+#endif
 
   ASSERT_TRUE(sound::PlayNamedSound(capture.player(), "last.wav", SND_SYNC));
   const std::vector<float> output = capture.Finish();
