@@ -87,13 +87,15 @@ void GapBetweenSyncSounds(benchmark::State &state) {
     }
     std::ifstream in(capture, std::ios::binary);
     std::vector<float> output;
-    for (float sample; in.read(reinterpret_cast<char *>(&sample), sizeof sample);) output.push_back(sample);
+    for (float sample; in.read(reinterpret_cast<char *>(&sample), sizeof sample);)
+      output.push_back(sample);
     const auto first = std::find(output.begin(), output.end(), 0.25f);
     const auto last = std::find(output.rbegin(), output.rend(), 0.25f).base();
     gaps += double(std::count(first, last, 0.0f));
   }
   std::filesystem::remove(capture);
-  state.counters["gap_frames_per_run"] = benchmark::Counter(gaps, benchmark::Counter::kAvgIterations);
+  state.counters["gap_frames_per_run"] =
+      benchmark::Counter(gaps, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(GapBetweenSyncSounds)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -4,10 +4,10 @@
 //
 //   startup_probe [--click X Y] -- PROGRAM [ARGS...]
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <poll.h>
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -107,7 +107,8 @@ int main(int argc, char **argv) {
   std::this_thread::sleep_for(kSettle);
   const long peak_kb = PeakResidentKb(pid);
   if (!click.empty()) {
-    const std::string command = "xdotool mousemove --window " + std::to_string(window) + " " + click + " click 1";
+    const std::string command =
+        "xdotool mousemove --window " + std::to_string(window) + " " + click + " click 1";
     if (std::system(command.c_str()) != 0) std::fprintf(stderr, "xdotool failed\n");
     std::this_thread::sleep_for(kNoteEnd);
   }
@@ -117,6 +118,7 @@ int main(int argc, char **argv) {
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);
   xcb_disconnect(connection);
-  std::printf("startup_ms=%.1f peak_rss_kb=%ld idle_cpu_ms=%.0f\n", startup_ms, peak_kb, idle_cpu_ms);
+  std::printf("startup_ms=%.1f peak_rss_kb=%ld idle_cpu_ms=%.0f\n", startup_ms, peak_kb,
+              idle_cpu_ms);
   return 0;
 }

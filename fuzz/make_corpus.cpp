@@ -69,10 +69,14 @@ int main(int argc, char **argv) {
   Write("vorbis.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 44100, 2048);
   Variant("pcm16.wav", "truncated_data.wav", [](std::string &b) { b.resize(b.size() - 40); });
   Variant("pcm16.wav", "truncated_fmt.wav", [](std::string &b) { b.resize(30); });
-  Variant("pcm16.wav", "absurd_data_size.wav", [](std::string &b) { b.replace(40, 4, "\xF0\xFF\xFF\x7F"); });
-  Variant("pcm16.wav", "absurd_riff_size.wav", [](std::string &b) { b.replace(4, 4, "\xFF\xFF\xFF\xFF"); });
-  Variant("pcm16.wav", "zero_channels.wav", [](std::string &b) { b.replace(22, 2, std::string(2, '\0')); });
-  Variant("pcm16.wav", "zero_rate.wav", [](std::string &b) { b.replace(24, 4, std::string(4, '\0')); });
+  Variant("pcm16.wav", "absurd_data_size.wav",
+          [](std::string &b) { b.replace(40, 4, "\xF0\xFF\xFF\x7F"); });
+  Variant("pcm16.wav", "absurd_riff_size.wav",
+          [](std::string &b) { b.replace(4, 4, "\xFF\xFF\xFF\xFF"); });
+  Variant("pcm16.wav", "zero_channels.wav",
+          [](std::string &b) { b.replace(22, 2, std::string(2, '\0')); });
+  Variant("pcm16.wav", "zero_rate.wav",
+          [](std::string &b) { b.replace(24, 4, std::string(4, '\0')); });
   Variant("flac.flac", "truncated.flac", [](std::string &b) { b.resize(b.size() / 2); });
   std::ofstream(folder / "text.wav") << "not a sound at all\n";
   std::ofstream(folder / "empty.wav");

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   }
   const std::string path = "/proc/self/fd/" + std::to_string(fd);
   try {
-    const sound::Clip clip = sound::ToDeviceFormat(sound::DecodeSoundFile(path), sound::Player::kRate);
+    const sound::Clip clip =
+        sound::ToDeviceFormat(sound::DecodeSoundFile(path), sound::Player::kRate);
     for (const float sample : clip) {
       if (!std::isfinite(sample) || sample < -1.0f || sample > 1.0f) std::abort();
     }

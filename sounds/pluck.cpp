@@ -8,12 +8,14 @@ namespace sounds {
 namespace {
 
 constexpr int kHarmonics = 16;
-constexpr double kPluckPoint = 0.18;      // fraction of the string length from the bridge
+constexpr double kPluckPoint = 0.18;       // fraction of the string length from the bridge
 constexpr double kFundamentalDecay = 1.6;  // seconds for the fundamental to fall by 1/e
 constexpr double kAttackSeconds = 0.004;
 constexpr double kReleaseSeconds = 0.15;
 
-double RaisedCosine(double x) { return 0.5 - 0.5 * std::cos(std::numbers::pi * x); }
+double RaisedCosine(double x) {
+  return 0.5 - 0.5 * std::cos(std::numbers::pi * x);
+}
 
 }  // namespace
 

@@ -28,7 +28,8 @@ Sound Beep() {
   Sound beep{.samples = std::vector<float>(frames), .rate = kBeepRate};
   for (int n = 0; n < frames; ++n) {
     const double envelope = std::min({1.0, double(n) / fade, double(frames - 1 - n) / fade});
-    beep.samples[n] = float(kBeepLevel * envelope * std::sin(2 * std::numbers::pi * kBeepHz * n / kBeepRate));
+    beep.samples[n] =
+        float(kBeepLevel * envelope * std::sin(2 * std::numbers::pi * kBeepHz * n / kBeepRate));
   }
   return beep;
 }

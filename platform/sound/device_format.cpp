@@ -31,7 +31,8 @@ Clip Resample(const Sound &sound, int device_rate) {
   };
   for (std::size_t at = 0; at < sound.samples.size(); at += kPieceSamples) {
     const std::size_t count = std::min(kPieceSamples, sound.samples.size() - at);
-    if (SDL_AudioStreamPut(stream.get(), sound.samples.data() + at, int(count * sizeof(float))) != 0) {
+    if (SDL_AudioStreamPut(stream.get(), sound.samples.data() + at, int(count * sizeof(float))) !=
+        0) {
       throw SoundError(SDL_GetError());
     }
     drain();
@@ -52,7 +53,8 @@ Clip Resample(const Sound &sound, int device_rate) {
 Clip ToDeviceFormat(const Sound &sound, int device_rate) {
   Clip clip = sound.rate == device_rate ? sound.samples : Resample(sound, device_rate);
   if (clip.empty()) throw SoundError("nothing left after conversion to the device rate");
-  for (float &sample : clip) sample = std::isfinite(sample) ? std::clamp(sample, -1.0f, 1.0f) : 0.0f;
+  for (float &sample : clip)
+    sample = std::isfinite(sample) ? std::clamp(sample, -1.0f, 1.0f) : 0.0f;
   return clip;
 }
 

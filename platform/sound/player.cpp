@@ -77,7 +77,8 @@ bool Player::OpenLocked() {
   rate_ = obtained.freq;
   buffer_frames_ = obtained.samples;
   fade_frames_ = rate_ * kFadeMilliseconds / 1000;
-  lead_frames_ = std::size_t(std::max(kLeadBuffers * buffer_frames_, rate_ * kLeadMilliseconds / 1000));
+  lead_frames_ =
+      std::size_t(std::max(kLeadBuffers * buffer_frames_, rate_ * kLeadMilliseconds / 1000));
   frames_rendered_ = 0;
   last_sound_frame_ = 0;
   last_start_frame_ = 0;
@@ -96,7 +97,8 @@ void Player::CloseWhenIdle() {
       continue;
     }
     wake_closer_.wait_for(lock, std::chrono::seconds(kIdleCloseSeconds));
-    if (!stopping_ && device_ != 0 && frames_rendered_ - last_sound_frame_ >= idle_frames) CloseLocked();
+    if (!stopping_ && device_ != 0 && frames_rendered_ - last_sound_frame_ >= idle_frames)
+      CloseLocked();
   }
 }
 
@@ -111,7 +113,9 @@ void Player::CloseLocked() {
   if (released_signal_) SDL_SemPost(released_signal_.get());
 }
 
-void Player::PlayAsync(std::shared_ptr<const Clip> clip) { Request(std::move(clip), false); }
+void Player::PlayAsync(std::shared_ptr<const Clip> clip) {
+  Request(std::move(clip), false);
+}
 
 void Player::PlaySync(std::shared_ptr<const Clip> clip) {
   const std::size_t frames = clip->size();
@@ -121,7 +125,8 @@ void Player::PlaySync(std::shared_ptr<const Clip> clip) {
   const auto deadline = std::chrono::steady_clock::now() +
                         std::chrono::milliseconds(longest * 1000 / rate_) + kDeviceGrace;
   while (released_ticket_.load(std::memory_order_acquire) < ticket) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0 ||
         SDL_SemWaitTimeout(released_signal_.get(), Uint32(left.count())) == SDL_MUTEX_TIMEDOUT) {
       break;  // the device has stopped taking frames
@@ -148,7 +153,8 @@ std::uint64_t Player::Request(std::shared_ptr<const Clip> clip, bool sync) {
     if (!handed_back_ && fade_left_ == 0) fade_left_ = fade_frames_;
   }
   for (auto &held : held_) {
-    if (held.get() != current_.clip && held.get() != next_.clip) unreachable.push_back(std::move(held));
+    if (held.get() != current_.clip && held.get() != next_.clip)
+      unreachable.push_back(std::move(held));
   }
   SDL_UnlockAudioDevice(device_);
 

@@ -50,7 +50,9 @@ class Player {
   // which the latest began.
   std::uint64_t frames_rendered() const { return frames_rendered_.load(std::memory_order_acquire); }
   std::uint64_t clips_started() const { return clips_started_.load(std::memory_order_acquire); }
-  std::uint64_t last_start_frame() const { return last_start_frame_.load(std::memory_order_acquire); }
+  std::uint64_t last_start_frame() const {
+    return last_start_frame_.load(std::memory_order_acquire);
+  }
 
  private:
   struct Voice {
@@ -86,8 +88,8 @@ class Player {
 
   // Shared with the callback, under the device lock.
   Voice current_;
-  Voice next_;            // follows current_ when it ends or has faded out
-  int fade_left_ = 0;     // frames of current_'s fade-out still to play
+  Voice next_;                // follows current_ when it ends or has faded out
+  int fade_left_ = 0;         // frames of current_'s fade-out still to play
   bool handed_back_ = false;  // current_ is the tail of a sync sound whose caller has moved on
 
   std::atomic<std::uint64_t> frames_rendered_{0};

@@ -27,7 +27,9 @@ constexpr const char *kIconResource = ":/application-icon";
 
 }  // namespace
 
-TApplication::TApplication() { Application = this; }
+TApplication::TApplication() {
+  Application = this;
+}
 
 TApplication::~TApplication() {
   forms_.clear();
@@ -53,7 +55,8 @@ void TApplication::Run() {
 
 void TApplication::ShowException(const std::exception &error) {
   if (qt_) {
-    QMessageBox::critical(nullptr, QApplication::applicationName(), QString::fromLocal8Bit(error.what()));
+    QMessageBox::critical(nullptr, QApplication::applicationName(),
+                          QString::fromLocal8Bit(error.what()));
   } else {
     std::fprintf(stderr, "%s: %s\n", program_name, error.what());
   }

@@ -46,21 +46,33 @@ TButton::TButton(QWidget *parent) : TControl(new QPushButton(parent)) {
                    [this] { HandleEvent(OnClick, this); });
 }
 
-QPushButton *TButton::button() const { return static_cast<QPushButton *>(widget()); }
+QPushButton *TButton::button() const {
+  return static_cast<QPushButton *>(widget());
+}
 
-void TButton::ShowCaption() { button()->setText(FromWindows1252(Caption()).replace('&', "&&")); }
+void TButton::ShowCaption() {
+  button()->setText(FromWindows1252(Caption()).replace('&', "&&"));
+}
 
 TCheckBox::TCheckBox(QWidget *parent, bool caption_on_left) : TControl(new QCheckBox(parent)) {
   if (caption_on_left) check_box()->setLayoutDirection(Qt::RightToLeft);
 }
 
-QCheckBox *TCheckBox::check_box() const { return static_cast<QCheckBox *>(widget()); }
+QCheckBox *TCheckBox::check_box() const {
+  return static_cast<QCheckBox *>(widget());
+}
 
-bool TCheckBox::Checked() const { return check_box()->isChecked(); }
+bool TCheckBox::Checked() const {
+  return check_box()->isChecked();
+}
 
-void TCheckBox::SetChecked(bool checked) { check_box()->setChecked(checked); }
+void TCheckBox::SetChecked(bool checked) {
+  check_box()->setChecked(checked);
+}
 
-void TCheckBox::ShowCaption() { check_box()->setText(FromWindows1252(Caption()).replace('&', "&&")); }
+void TCheckBox::ShowCaption() {
+  check_box()->setText(FromWindows1252(Caption()).replace('&', "&&"));
+}
 
 TLabel::TLabel(QWidget *parent) : TControl(new QLabel(parent)) {
   auto *label = static_cast<QLabel *>(widget());
@@ -69,11 +81,14 @@ TLabel::TLabel(QWidget *parent) : TControl(new QLabel(parent)) {
   label->setFocusPolicy(Qt::NoFocus);
 }
 
-void TLabel::ShowCaption() { static_cast<QLabel *>(widget())->setText(FromWindows1252(Caption())); }
+void TLabel::ShowCaption() {
+  static_cast<QLabel *>(widget())->setText(FromWindows1252(Caption()));
+}
 
 TMenuItem::TMenuItem(QMenu *menu, QAction *action, std::string_view caption)
     : menu_(menu), action_(action), caption_(caption), receiver_(std::make_unique<QObject>()) {
-  QObject::connect(action_, &QAction::triggered, receiver_.get(), [this] { HandleEvent(OnClick, this); });
+  QObject::connect(action_, &QAction::triggered, receiver_.get(),
+                   [this] { HandleEvent(OnClick, this); });
 }
 
 TMenuItem::~TMenuItem() = default;
@@ -84,7 +99,9 @@ TMenuItem *TMenuItem::Add(std::string_view caption) {
   return items_.emplace_back(new TMenuItem(nullptr, action, caption)).get();
 }
 
-void TMenuItem::Click() { action_->trigger(); }
+void TMenuItem::Click() {
+  action_->trigger();
+}
 
 TMainMenu::TMainMenu(QMenuBar *bar) : bar_(bar) {}
 

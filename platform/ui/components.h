@@ -40,6 +40,7 @@ class TControl : public TComponent {
  protected:
   explicit TControl(QWidget *widget);
   QObject *receiver() const { return receiver_.get(); }
+
  private:
   virtual void ShowCaption() = 0;
 

@@ -22,7 +22,8 @@ bool LocalSocketAnswers(std::string_view number) {
     address.sun_family = AF_UNIX;
     if (path.size() + 1 >= sizeof address.sun_path) return false;
     std::memcpy(address.sun_path + (abstract ? 1 : 0), path.data(), path.size());
-    const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + path.size() + (abstract ? 1 : 0));
+    const socklen_t length =
+        socklen_t(offsetof(sockaddr_un, sun_path) + path.size() + (abstract ? 1 : 0));
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
     const bool answered = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), length) == 0;

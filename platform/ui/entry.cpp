@@ -1,5 +1,5 @@
-#include "platform/ui/application.h"
 #include "platform/ui/entry.h"
+#include "platform/ui/application.h"
 
 // The command line is not read: the program takes no arguments.
 int main() {

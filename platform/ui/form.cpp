@@ -10,7 +10,9 @@
 
 namespace {
 
-QColor ToQColor(TColor color) { return QColor(color.red, color.green, color.blue); }
+QColor ToQColor(TColor color) {
+  return QColor(color.red, color.green, color.blue);
+}
 
 QFont ToQFont(const TFont &font) {
   QFont result{QString::fromLatin1(font.name)};
@@ -43,7 +45,9 @@ TForm::~TForm() {
   delete window_;
 }
 
-void TForm::Close() { window_->close(); }
+void TForm::Close() {
+  window_->close();
+}
 
 void TForm::Show() {
   if (!shown_) {
@@ -54,7 +58,8 @@ void TForm::Show() {
   window_->show();
 }
 
-void TForm::SetUp(std::string_view caption, int width, int height, TColor color, const TFont &font) {
+void TForm::SetUp(std::string_view caption, int width, int height, TColor color,
+                  const TFont &font) {
   window_->setWindowTitle(FromWindows1252(caption));
   window_->resize(width, height);
   window_->setFont(ToQFont(font));

@@ -18,7 +18,7 @@ enum TAlignment { taLeftJustify, taRightJustify };  // of a check box's caption,
 
 template <class Form>
 struct TControlLayout {
-  std::variant<TButton *Form::*, TCheckBox *Form::*, TLabel *Form::*> member;
+  std::variant<TButton * Form::*, TCheckBox * Form::*, TLabel * Form::*> member;
   TBounds bounds;
   const char *caption;
   TFont font;
@@ -80,15 +80,15 @@ void AddMenus(Form &form, TMainMenu &bar, const std::vector<TMenuLayout<Form>> &
 template <class Form>
 TControl *AddControl(Form &form, const TControlLayout<Form> &row) {
   const TControlStyle style{row.bounds, row.caption, row.font};
-  if (auto member = std::get_if<TButton *Form::*>(&row.member)) {
+  if (auto member = std::get_if<TButton * Form::*>(&row.member)) {
     TButton *button = form.CreateButton(style);
     button->OnClick = Bind(form, row.on_click);
     return form.**member = button;
   }
-  if (auto member = std::get_if<TCheckBox *Form::*>(&row.member)) {
+  if (auto member = std::get_if<TCheckBox * Form::*>(&row.member)) {
     return form.**member = form.CreateCheckBox(style, row.alignment == taLeftJustify, row.color);
   }
-  return form.*std::get<TLabel *Form::*>(row.member) = form.CreateLabel(style);
+  return form.*std::get<TLabel * Form::*>(row.member) = form.CreateLabel(style);
 }
 
 }  // namespace layout_detail

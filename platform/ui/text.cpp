@@ -19,7 +19,8 @@ QString FromWindows1252(std::string_view text) {
   result.reserve(qsizetype(text.size()));
   for (const char byte : text) {
     const auto code = static_cast<unsigned char>(byte);
-    result.append(code >= 0x80 && code < 0xA0 ? QChar(kHighControlRange[code - 0x80]) : QChar(code));
+    result.append(code >= 0x80 && code < 0xA0 ? QChar(kHighControlRange[code - 0x80])
+                                              : QChar(code));
   }
   return result;
 }

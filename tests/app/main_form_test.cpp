@@ -37,7 +37,8 @@ class MainForm : public testing::Test {
 
   QMainWindow *window() const { return form_->window(); }
   std::vector<TButton *> StringButtons() const {
-    return {form_->Button1, form_->Button2, form_->Button3, form_->Button4, form_->Button5, form_->Button6};
+    return {form_->Button1, form_->Button2, form_->Button3,
+            form_->Button4, form_->Button5, form_->Button6};
   }
   std::vector<std::string> StringCaptions() const {
     std::vector<std::string> captions;
@@ -61,15 +62,78 @@ struct ControlRow {
 TEST_F(MainForm, ControlsStandWhereTheLayoutPutsThem) {
   const QColor black(0, 0, 0), blue(0, 0, 255);
   const ControlRow rows[] = {
-      {"Button1", [](TForm1 &f) { return f.Button1; }, {8, 16, 49, 25}, "E1", 15, true, false, black},
-      {"Button2", [](TForm1 &f) { return f.Button2; }, {64, 16, 49, 25}, "A1", 15, true, false, black},
-      {"Button3", [](TForm1 &f) { return f.Button3; }, {120, 16, 49, 25}, "D2", 15, true, false, black},
-      {"Button4", [](TForm1 &f) { return f.Button4; }, {176, 16, 49, 25}, "G2", 15, true, false, black},
-      {"Button5", [](TForm1 &f) { return f.Button5; }, {232, 16, 49, 25}, "B2", 15, true, false, black},
-      {"Button6", [](TForm1 &f) { return f.Button6; }, {288, 16, 49, 25}, "E3", 15, true, false, black},
-      {"Button7", [](TForm1 &f) { return f.Button7; }, {344, 16, 81, 25}, "harp\xE8ge", 15, true, false, black},
-      {"CheckBox1", [](TForm1 &f) { return f.CheckBox1; }, {8, 56, 113, 25}, "R\xE9p\xE9ter x 4", 16, true, false, blue},
-      {"Label2", [](TForm1 &f) { return f.Label2; }, {160, 64, 266, 16}, "https://tivarel.example", 13, true, true, black},
+      {"Button1",
+       [](TForm1 &f) { return f.Button1; },
+       {8, 16, 49, 25},
+       "E1",
+       15,
+       true,
+       false,
+       black},
+      {"Button2",
+       [](TForm1 &f) { return f.Button2; },
+       {64, 16, 49, 25},
+       "A1",
+       15,
+       true,
+       false,
+       black},
+      {"Button3",
+       [](TForm1 &f) { return f.Button3; },
+       {120, 16, 49, 25},
+       "D2",
+       15,
+       true,
+       false,
+       black},
+      {"Button4",
+       [](TForm1 &f) { return f.Button4; },
+       {176, 16, 49, 25},
+       "G2",
+       15,
+       true,
+       false,
+       black},
+      {"Button5",
+       [](TForm1 &f) { return f.Button5; },
+       {232, 16, 49, 25},
+       "B2",
+       15,
+       true,
+       false,
+       black},
+      {"Button6",
+       [](TForm1 &f) { return f.Button6; },
+       {288, 16, 49, 25},
+       "E3",
+       15,
+       true,
+       false,
+       black},
+      {"Button7",
+       [](TForm1 &f) { return f.Button7; },
+       {344, 16, 81, 25},
+       "harp\xE8ge",
+       15,
+       true,
+       false,
+       black},
+      {"CheckBox1",
+       [](TForm1 &f) { return f.CheckBox1; },
+       {8, 56, 113, 25},
+       "R\xE9p\xE9ter x 4",
+       16,
+       true,
+       false,
+       blue},
+      {"Label2",
+       [](TForm1 &f) { return f.Label2; },
+       {160, 64, 266, 16},
+       "https://tivarel.example",
+       13,
+       true,
+       true,
+       black},
   };
   for (const ControlRow &row : rows) {
     SCOPED_TRACE(row.name);
@@ -106,7 +170,13 @@ TEST_F(MainForm, WindowHasItsCaptionSizeAndColours) {
 
 TEST_F(MainForm, NotationCommandsRelabelOnlyTheStringButtons) {
   const std::vector<std::string> letters{"E1", "A1", "D2", "G2", "B2", "E3"};
-  const std::vector<std::string> solfege{"mi1", "la1", "r\xE9" "2", "sol2", "si2", "mi3"};
+  const std::vector<std::string> solfege{"mi1",
+                                         "la1",
+                                         "r\xE9"
+                                         "2",
+                                         "sol2",
+                                         "si2",
+                                         "mi3"};
   EXPECT_EQ(StringCaptions(), letters);
   form_->Notationlatine1->Click();
   EXPECT_EQ(StringCaptions(), solfege);
@@ -130,7 +200,8 @@ TEST_F(MainForm, EveryCaptionFitsItsControlInBothNotations) {
   const int button_margins = 2 * 4;  // Fusion's frame and padding, at the least
   for (auto notation : {&TForm1::Notationlatine1, &TForm1::Notationanglosaxonne1}) {
     (form_.get()->*notation)->Click();
-    for (TButton *button : StringButtons()) EXPECT_TRUE(fits(button, button_margins)) << button->Caption();
+    for (TButton *button : StringButtons())
+      EXPECT_TRUE(fits(button, button_margins)) << button->Caption();
   }
   EXPECT_TRUE(fits(form_->Button7, button_margins));
   const QStyle *style = form_->CheckBox1->widget()->style();
@@ -147,10 +218,10 @@ TEST_F(MainForm, TabGoesThroughTheButtonsThenTheCheckBox) {
     if (widget->focusPolicy() & Qt::TabFocus) order.push_back(widget);
     widget = widget->nextInFocusChain();
   } while (widget != form_->Button1->widget());
-  const std::vector<QWidget *> expected{
-      form_->Button1->widget(), form_->Button2->widget(), form_->Button3->widget(),
-      form_->Button4->widget(), form_->Button5->widget(), form_->Button6->widget(),
-      form_->Button7->widget(), form_->CheckBox1->widget()};
+  const std::vector<QWidget *> expected{form_->Button1->widget(), form_->Button2->widget(),
+                                        form_->Button3->widget(), form_->Button4->widget(),
+                                        form_->Button5->widget(), form_->Button6->widget(),
+                                        form_->Button7->widget(), form_->CheckBox1->widget()};
   EXPECT_EQ(order, expected);
   EXPECT_EQ(form_->Label2->widget()->focusPolicy(), Qt::NoFocus);
 }
@@ -178,7 +249,8 @@ TEST_F(MainForm, MenusHaveTheirCommandsAndAutomaticAccessKeys) {
 }
 
 TEST_F(MainForm, ButtonsPlayTheirSequencesAsTheCheckBoxSays) {
-  const std::string notes[] = {"1_MI1.wav", "2_LA1.wav", "3_RE2.wav", "4_SOL2.wav", "5_SI2.wav", "6_MI3.wav"};
+  const std::string notes[] = {"1_MI1.wav",  "2_LA1.wav", "3_RE2.wav",
+                               "4_SOL2.wav", "5_SI2.wav", "6_MI3.wav"};
   form_->Notationlatine1->Click();  // labels change nothing of what plays
   for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(notes[i]);

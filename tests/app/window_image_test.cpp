@@ -27,7 +27,8 @@ double ShareOfDifferentPixels(const QImage &actual, const QImage &expected) {
   for (int y = 0; y < actual.height(); ++y) {
     for (int x = 0; x < actual.width(); ++x) {
       const QColor a = actual.pixelColor(x, y), e = expected.pixelColor(x, y);
-      if (std::abs(a.red() - e.red()) > kChannelTolerance || std::abs(a.green() - e.green()) > kChannelTolerance ||
+      if (std::abs(a.red() - e.red()) > kChannelTolerance ||
+          std::abs(a.green() - e.green()) > kChannelTolerance ||
           std::abs(a.blue() - e.blue()) > kChannelTolerance) {
         ++different;
       }
@@ -44,7 +45,8 @@ void ExpectLooksLike(QMainWindow *window, const QString &name) {
   }
   const QImage expected(path);
   ASSERT_FALSE(expected.isNull()) << path.toStdString();
-  EXPECT_LE(ShareOfDifferentPixels(actual, expected.convertToFormat(QImage::Format_RGB32)), kMaxDifferentPixels)
+  EXPECT_LE(ShareOfDifferentPixels(actual, expected.convertToFormat(QImage::Format_RGB32)),
+            kMaxDifferentPixels)
       << name.toStdString();
 }
 

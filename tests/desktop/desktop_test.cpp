@@ -31,7 +31,8 @@ const std::string kId = "org.tivarel.Tivarel";
 std::map<std::string, std::string> VersionInformation(const std::string &program) {
   TempDir folder;
   const std::filesystem::path dump = folder.path() / "version.txt";
-  test_support::Run({"objcopy", "-O", "binary", "--only-section=.tivarel.version", program, dump.string()});
+  test_support::Run(
+      {"objcopy", "-O", "binary", "--only-section=.tivarel.version", program, dump.string()});
   std::ifstream in(dump);
   std::map<std::string, std::string> fields;
   for (std::string line; std::getline(in, line);) {
@@ -43,11 +44,20 @@ std::map<std::string, std::string> VersionInformation(const std::string &program
 
 TEST(Desktop, VersionInformationIsInTheExecutable) {
   const std::map<std::string, std::string> expected{
-      {"FileVersion", "1.0.1.0"},  {"ProductVersion", "1.0.1.0"}, {"ProductVersionText", "1.0.0.0"},
-      {"Language", "fr-FR"},       {"CodePage", "1252"},          {"CompanyName", "Tivarel"},
-      {"FileDescription", ""},     {"FileVersionText", ""},       {"InternalName", ""},
-      {"LegalCopyright", ""},      {"LegalTrademarks", ""},       {"OriginalFilename", ""},
-      {"ProductName", ""},         {"Comments", ""},
+      {"FileVersion", "1.0.1.0"},
+      {"ProductVersion", "1.0.1.0"},
+      {"ProductVersionText", "1.0.0.0"},
+      {"Language", "fr-FR"},
+      {"CodePage", "1252"},
+      {"CompanyName", "Tivarel"},
+      {"FileDescription", ""},
+      {"FileVersionText", ""},
+      {"InternalName", ""},
+      {"LegalCopyright", ""},
+      {"LegalTrademarks", ""},
+      {"OriginalFilename", ""},
+      {"ProductName", ""},
+      {"Comments", ""},
   };
   EXPECT_EQ(VersionInformation(kProgram), expected);
 }
@@ -69,8 +79,10 @@ TEST(Desktop, IconIsThirtyTwoPixelsInSixteenColoursAtMost) {
 }
 
 TEST(Desktop, EntryAndMetadataValidate) {
-  EXPECT_NO_THROW(test_support::Run({"desktop-file-validate", (kResources / (kId + ".desktop")).string()}));
-  EXPECT_NO_THROW(test_support::Run({"appstreamcli", "validate", "--no-net", (kResources / (kId + ".metainfo.xml")).string()}));
+  EXPECT_NO_THROW(
+      test_support::Run({"desktop-file-validate", (kResources / (kId + ".desktop")).string()}));
+  EXPECT_NO_THROW(test_support::Run(
+      {"appstreamcli", "validate", "--no-net", (kResources / (kId + ".metainfo.xml")).string()}));
 }
 
 // Starts an installed copy from a folder of its own, clicks E1, and checks that E1 itself played
@@ -79,8 +91,9 @@ void ExpectInstalledProgramPlays(const std::filesystem::path &root) {
   TempDir home;
   const std::filesystem::path capture = home.path() / "capture.raw";
   test_support::DesktopSession session({(root / "bin/tivarel").string()}, home.path(), capture);
-  EXPECT_NE(session.OnDisplay({"xprop", "-id", session.window(), "_NET_WM_ICON"}).find("Icon (32 x 32)"),
-            std::string::npos);
+  EXPECT_NE(
+      session.OnDisplay({"xprop", "-id", session.window(), "_NET_WM_ICON"}).find("Icon (32 x 32)"),
+      std::string::npos);
   session.ClickStringButton(1);
   std::this_thread::sleep_for(3s);
   const auto status = session.Quit();
@@ -92,13 +105,13 @@ void ExpectInstalledProgramPlays(const std::filesystem::path &root) {
 }
 
 void ExpectInstalledFiles(const std::filesystem::path &root) {
-  for (const char *file : {"bin/tivarel", "share/applications/org.tivarel.Tivarel.desktop",
-                           "share/metainfo/org.tivarel.Tivarel.metainfo.xml",
-                           "share/icons/hicolor/32x32/apps/org.tivarel.Tivarel.png",
-                           "share/tivarel/sounds/1_MI1.wav", "share/tivarel/sounds/2_LA1.wav",
-                           "share/tivarel/sounds/3_RE2.wav", "share/tivarel/sounds/4_SOL2.wav",
-                           "share/tivarel/sounds/5_SI2.wav", "share/tivarel/sounds/6_MI3.wav",
-                           "share/tivarel/sounds/MUTE.wav"}) {
+  for (const char *file :
+       {"bin/tivarel", "share/applications/org.tivarel.Tivarel.desktop",
+        "share/metainfo/org.tivarel.Tivarel.metainfo.xml",
+        "share/icons/hicolor/32x32/apps/org.tivarel.Tivarel.png", "share/tivarel/sounds/1_MI1.wav",
+        "share/tivarel/sounds/2_LA1.wav", "share/tivarel/sounds/3_RE2.wav",
+        "share/tivarel/sounds/4_SOL2.wav", "share/tivarel/sounds/5_SI2.wav",
+        "share/tivarel/sounds/6_MI3.wav", "share/tivarel/sounds/MUTE.wav"}) {
     EXPECT_TRUE(std::filesystem::is_regular_file(root / file)) << file;
   }
 }
@@ -112,14 +125,16 @@ TEST(Desktop, InstalledProgramFindsItsSoundsFromAnyFolder) {
 
 TEST(Desktop, DebianPackageDependsOnWhatItLinksAndRuns) {
   TempDir folder;
-  test_support::Run({"cpack", "--config", (kBuild / "CPackConfig.cmake").string(), "-B", folder.path().string()});
+  test_support::Run(
+      {"cpack", "--config", (kBuild / "CPackConfig.cmake").string(), "-B", folder.path().string()});
   std::filesystem::path package;
   for (const auto &entry : std::filesystem::directory_iterator(folder.path())) {
     if (entry.path().extension() == ".deb") package = entry.path();
   }
   ASSERT_FALSE(package.empty());
   const std::string depends = test_support::Run({"dpkg-deb", "-f", package.string(), "Depends"});
-  for (const char *dependency : {"fonts-liberation2", "libqt6widgets6", "libsdl2-2.0-0", "libsndfile1"}) {
+  for (const char *dependency :
+       {"fonts-liberation2", "libqt6widgets6", "libsdl2-2.0-0", "libsndfile1"}) {
     EXPECT_NE(depends.find(dependency), std::string::npos) << dependency << " not in: " << depends;
   }
   const std::filesystem::path root = folder.path() / "root";

@@ -27,7 +27,8 @@ class PulseServer {
     server_ = std::make_unique<Process>(
         std::vector<std::string>{"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
                                  "--use-pid-file=no", "--disable-shm=yes", "--log-target=stderr",
-                                 "-L", "module-native-protocol-unix auth-anonymous=1 socket=" + socket(),
+                                 "-L",
+                                 "module-native-protocol-unix auth-anonymous=1 socket=" + socket(),
                                  "-L", "module-null-sink sink_name=null"},
         std::vector<std::string>{"HOME=" + (folder / "home").string(),
                                  "XDG_RUNTIME_DIR=" + (folder / "runtime").string(), "DISPLAY"},
@@ -88,8 +89,9 @@ TEST(AudioServer, PlaysThroughItSurvivesItsDeathAndPlaysAgainOnceItIsBack) {
 
 TEST(AudioServer, WithoutAnyServerTheWindowWorksAndStaysSilent) {
   TempDir folder;
-  DesktopSession session({kProgram}, folder.path(), folder.path() / "unused.raw",
-                         {"SDL_AUDIODRIVER=pulseaudio", "PULSE_SERVER=unix:" + (folder.path() / "none").string()});
+  DesktopSession session(
+      {kProgram}, folder.path(), folder.path() / "unused.raw",
+      {"SDL_AUDIODRIVER=pulseaudio", "PULSE_SERVER=unix:" + (folder.path() / "none").string()});
   session.ClickStringButton(1);
   session.Click(8, 56, 113, 25);
   session.Click(344, 16, 81, 25);

@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "tests/support/audio_files.h"
-#include "tests/support/pitch.h"
 #include "tests/support/desktop_session.h"
+#include "tests/support/pitch.h"
 
 namespace {
 
@@ -61,16 +61,16 @@ TEST(EndToEnd, ClicksPlayTheRightNotesInOrderAndQuitEndsTheProgram) {
   // Started from another folder: the notes are found beside the program.
   test_support::DesktopSession session({kProgram}, folder.path(), capture);
 
-  session.ClickStringButton(1);  // E1 alone
+  session.ClickStringButton(1);         // E1 alone
   std::this_thread::sleep_for(2700ms);  // the note is over, but the device not yet closed:
                                         // reopened, it would start a new capture file
-  session.ClickStringButton(1);  // E1, then E3 cutting it
+  session.ClickStringButton(1);         // E1, then E3 cutting it
   std::this_thread::sleep_for(500ms);
   session.ClickStringButton(6);
   std::this_thread::sleep_for(2700ms);  // the note is over, but the device not yet closed:
                                         // reopened, it would start a new capture file
-  session.Click(8, 56, 113, 25);  // the repeat box
-  session.ClickStringButton(2);   // A1: four notes and four silences
+  session.Click(8, 56, 113, 25);        // the repeat box
+  session.ClickStringButton(2);         // A1: four notes and four silences
   std::this_thread::sleep_for(15s);
 
   const auto status = session.Quit();

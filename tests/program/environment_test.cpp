@@ -84,18 +84,20 @@ TEST(Environment, AnUnreadableSoundInAReadOnlyFolderGivesTheDefaultSound) {
   std::filesystem::create_directory(out);
   std::filesystem::permissions(out, perms::all);
 
-  DesktopSession session({"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", kProgram},
-                         shelf, out / "capture.raw");
+  DesktopSession session(
+      {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", kProgram}, shelf,
+      out / "capture.raw");
   session.ClickStringButton(1);
   std::this_thread::sleep_for(1500ms);
   const auto status = session.Quit();
   ASSERT_TRUE(status && WIFEXITED(*status));
   EXPECT_EQ(WEXITSTATUS(*status), 0);
   const sound::Clip fallback = sound::ToDeviceFormat(sound::DefaultSound(), sound::Player::kRate);
-  EXPECT_EQ(test_support::FirstMismatch(
-                test_support::AlignedSegment(test_support::ReadRawFloats(out / "capture.raw"), fallback),
-                fallback),
-            -1);
+  EXPECT_EQ(
+      test_support::FirstMismatch(
+          test_support::AlignedSegment(test_support::ReadRawFloats(out / "capture.raw"), fallback),
+          fallback),
+      -1);
 }
 
 }  // namespace

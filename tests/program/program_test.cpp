@@ -31,13 +31,15 @@ TEST(Program, WithoutADisplayItSaysSoAndExitsWithFailure) {
     std::string display;  // the DISPLAY setting: none, or one where no server answers
     std::string message;
   };
-  for (const Case &row : {Case{"DISPLAY", "DISPLAY"}, Case{"DISPLAY=:4242", "impossible d'ouvrir l'affichage :4242"},
-                          Case{"DISPLAY=localhost:4242", "impossible d'ouvrir l'affichage localhost:4242"}}) {
+  for (const Case &row :
+       {Case{"DISPLAY", "DISPLAY"}, Case{"DISPLAY=:4242", "impossible d'ouvrir l'affichage :4242"},
+        Case{"DISPLAY=localhost:4242", "impossible d'ouvrir l'affichage localhost:4242"}}) {
     SCOPED_TRACE(row.display);
     test_support::TempDir folder;
     const std::filesystem::path errors = folder.path() / "stderr";
     const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    Process program({kProgram}, {row.display, "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, folder.path(), -1, fd);
+    Process program({kProgram}, {row.display, "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, folder.path(),
+                    -1, fd);
     ::close(fd);
     const auto status = program.Wait(10s);
     ASSERT_TRUE(status) << "still running";

@@ -21,7 +21,8 @@ void Put16(std::string &out, std::uint16_t value) {
 }
 
 // A PCM WAV header whose data chunk claims `data_bytes`, whatever follows it.
-std::string WavHeader(std::uint32_t data_bytes, std::uint32_t rate = 44100, std::uint16_t bits = 16) {
+std::string WavHeader(std::uint32_t data_bytes, std::uint32_t rate = 44100,
+                      std::uint16_t bits = 16) {
   std::string header = "RIFF";
   Put32(header, 36 + data_bytes);
   header += "WAVEfmt ";
@@ -52,11 +53,13 @@ const std::vector<BadFile> &BadFiles() {
       {"missing.wav", [](const std::filesystem::path &) {}},
       {"empty.wav", [](const std::filesystem::path &p) { Write(p, ""); }},
       {"absurd_size.wav", [](const std::filesystem::path &p) { Write(p, WavHeader(0x7FFFFFF0)); }},
-      {"cut_header.wav", [](const std::filesystem::path &p) { Write(p, WavHeader(0).substr(0, 22)); }},
+      {"cut_header.wav",
+       [](const std::filesystem::path &p) { Write(p, WavHeader(0).substr(0, 22)); }},
       {"text.wav", [](const std::filesystem::path &p) { Write(p, "not a sound at all\n"); }},
       {"folder.wav", [](const std::filesystem::path &p) { std::filesystem::create_directory(p); }},
       {"pipe.wav", [](const std::filesystem::path &p) { ::mkfifo(p.c_str(), 0600); }},
-      {"zero.wav", [](const std::filesystem::path &p) { std::filesystem::create_symlink("/dev/zero", p); }},
+      {"zero.wav",
+       [](const std::filesystem::path &p) { std::filesystem::create_symlink("/dev/zero", p); }},
       {"huge.wav",
        [](const std::filesystem::path &p) {
          Write(p, WavHeader(0x7FFFFFF0));

@@ -22,7 +22,8 @@ TEST(Decoder, RefusesEveryBadFile) {
 TEST(Decoder, MixesChannelsDownAndKeepsTheRate) {
   TempDir folder;
   const std::filesystem::path path = folder.path() / "stereo.wav";
-  test_support::WriteSound(path, {0.5f, 0.25f, -0.5f, 0.0f}, 48000, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2);
+  test_support::WriteSound(path, {0.5f, 0.25f, -0.5f, 0.0f}, 48000, SF_FORMAT_WAV | SF_FORMAT_FLOAT,
+                           2);
   const sound::Sound sound = sound::DecodeSoundFile(path);
   EXPECT_EQ(sound.rate, 48000);
   EXPECT_EQ(sound.samples, (std::vector<float>{0.375f, -0.25f}));

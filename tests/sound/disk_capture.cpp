@@ -6,9 +6,13 @@
 #include <cstdlib>
 #include <thread>
 
-ScopedAudioDriver::ScopedAudioDriver(const char *driver) { ::setenv("SDL_AUDIODRIVER", driver, 1); }
+ScopedAudioDriver::ScopedAudioDriver(const char *driver) {
+  ::setenv("SDL_AUDIODRIVER", driver, 1);
+}
 
-ScopedAudioDriver::~ScopedAudioDriver() { ::unsetenv("SDL_AUDIODRIVER"); }
+ScopedAudioDriver::~ScopedAudioDriver() {
+  ::unsetenv("SDL_AUDIODRIVER");
+}
 
 DiskCapture::DiskCapture() : file_(folder_.path() / "capture.raw") {
   ::setenv("SDL_AUDIODRIVER", "disk", 1);

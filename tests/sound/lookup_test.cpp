@@ -34,8 +34,8 @@ TEST(Lookup, TakesTheFirstRegularFileInSearchOrder) {
 TEST(Lookup, SearchesWorkingDirectoryThenProgramFolderThenInstalledSounds) {
   const std::filesystem::path program_folder =
       std::filesystem::read_symlink("/proc/self/exe").parent_path();
-  const std::vector<std::filesystem::path> expected{
-      ".", program_folder, program_folder / "../share/tivarel/sounds"};
+  const std::vector<std::filesystem::path> expected{".", program_folder,
+                                                    program_folder / "../share/tivarel/sounds"};
   EXPECT_EQ(sound::SoundSearchPath(), expected);
 }
 

@@ -22,7 +22,8 @@ TEST(NamedSound, ABadFilePlaysTheDefaultSoundAndTheNextRequestPlaysNormally) {
   const std::vector<float> good_read = test_support::ReadSound("good.wav");
 
   DiskCapture capture;
-  const sound::Clip fallback = sound::ToDeviceFormat(sound::DefaultSound(), capture.player().rate());
+  const sound::Clip fallback =
+      sound::ToDeviceFormat(sound::DefaultSound(), capture.player().rate());
   std::vector<std::vector<float>> expected;
   for (const BadFile &bad : BadFiles()) {
     SCOPED_TRACE(bad.name);

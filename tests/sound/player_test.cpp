@@ -21,8 +21,9 @@ std::shared_ptr<const sound::Clip> Share(std::vector<float> samples) {
 }
 
 TEST(Player, SynchronousSoundsFollowEachOtherWithoutAGap) {
-  const std::vector<std::vector<float>> pieces{
-      Tone(330, 0.1), Tone(440, 0.05), std::vector<float>(2205, 0.0f), Tone(550, 0.013), Tone(660, 0.1)};
+  const std::vector<std::vector<float>> pieces{Tone(330, 0.1), Tone(440, 0.05),
+                                               std::vector<float>(2205, 0.0f), Tone(550, 0.013),
+                                               Tone(660, 0.1)};
   DiskCapture capture;
   for (const auto &piece : pieces) capture.player().PlaySync(Share(piece));
   const std::vector<float> expected = Concatenate(pieces);

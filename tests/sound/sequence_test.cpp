@@ -20,7 +20,9 @@ using test_support::FirstMismatch;
 
 sound::Player *shared_player = nullptr;
 
-bool Sounding(float sample) { return sample != 0.0f; }
+bool Sounding(float sample) {
+  return sample != 0.0f;
+}
 
 std::vector<float> TrimTrailingSilence(std::vector<float> samples) {
   samples.erase(std::find_if(samples.rbegin(), samples.rend(), Sounding).base(), samples.end());
@@ -32,7 +34,8 @@ class SequenceTest : public testing::Test {
  protected:
   SequenceTest() : in_folder_(folder_.path()) {
     for (const tuning::GuitarString &string : tuning::kStrings) {
-      test_support::WriteSound(string.sound_file, test_support::Tone(200.0 + 50 * string.position, 0.08));
+      test_support::WriteSound(string.sound_file,
+                               test_support::Tone(200.0 + 50 * string.position, 0.08));
       notes_.push_back(test_support::ReadSound(string.sound_file));
     }
     test_support::WriteSound(tuning::kSilenceFile, std::vector<float>(2205, 0.0f));
@@ -61,8 +64,8 @@ TEST_F(SequenceTest, RepeatedArpeggioLastsExactlyItsTwentyEightSounds) {
 
 TEST_F(SequenceTest, RepeatedNoteIsNoteAndSilenceFourTimes) {
   tuning::PlayStringSequence(2, true);
-  const std::vector<float> expected =
-      Concatenate({notes_[1], silence_, notes_[1], silence_, notes_[1], silence_, notes_[1], silence_});
+  const std::vector<float> expected = Concatenate(
+      {notes_[1], silence_, notes_[1], silence_, notes_[1], silence_, notes_[1], silence_});
   EXPECT_EQ(FirstMismatch(test_support::AlignedSegment(capture_.Finish(), expected), expected), -1);
 }
 
@@ -79,8 +82,9 @@ TEST_F(SequenceTest, ALaterSingleNoteStopsTheOneStillSounding) {
   const std::vector<float> heard_e1 = test_support::AlignedSegment(output, e1);
   const std::ptrdiff_t cut = FirstMismatch(heard_e1, e1) - 1;
   ASSERT_GT(cut, 0);
-  const std::ptrdiff_t e1_start = (std::find_if(output.begin(), output.end(), Sounding) - output.begin()) -
-                                  (std::find_if(e1.begin(), e1.end(), Sounding) - e1.begin());
+  const std::ptrdiff_t e1_start =
+      (std::find_if(output.begin(), output.end(), Sounding) - output.begin()) -
+      (std::find_if(e1.begin(), e1.end(), Sounding) - e1.begin());
   const int fade = sound::Player::kRate * sound::Player::kFadeMilliseconds / 1000;
   const std::ptrdiff_t e3_start = e1_start + cut + fade;
   ASSERT_EQ(std::ptrdiff_t(output.size()), e3_start + std::ptrdiff_t(e3.size()));

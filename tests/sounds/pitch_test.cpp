@@ -13,7 +13,8 @@ std::vector<float> DecayingNote(double hz, double seconds, int rate) {
   for (std::size_t n = 0; n < samples.size(); ++n) {
     double x = 0.0;
     for (int k = 1; k <= 8; ++k) {
-      x += std::exp(-double(n) / (rate * 1.5 / k)) / k * std::sin(2 * std::numbers::pi * k * hz * n / rate + k);
+      x += std::exp(-double(n) / (rate * 1.5 / k)) / k *
+           std::sin(2 * std::numbers::pi * k * hz * n / rate + k);
     }
     samples[n] = float(0.3 * x);
   }

@@ -18,11 +18,13 @@ struct Note {
 };
 
 const Note kNotes[] = {
-    {"1_MI1.wav", 82.4069}, {"2_LA1.wav", 110.0000}, {"3_RE2.wav", 146.8324},
+    {"1_MI1.wav", 82.4069},   {"2_LA1.wav", 110.0000}, {"3_RE2.wav", 146.8324},
     {"4_SOL2.wav", 195.9977}, {"5_SI2.wav", 246.9417}, {"6_MI3.wav", 329.6276},
 };
 
-double Decibels(double level) { return 20 * std::log10(level); }
+double Decibels(double level) {
+  return 20 * std::log10(level);
+}
 
 double Rms(const std::vector<float> &samples) {
   double sum = 0;

@@ -48,7 +48,8 @@ std::vector<float> ReadRawFloats(const std::filesystem::path &path) {
   std::ifstream in(path, std::ios::binary);
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<float> samples(bytes.size() / sizeof(float));
-  std::copy_n(bytes.data(), samples.size() * sizeof(float), reinterpret_cast<char *>(samples.data()));
+  std::copy_n(bytes.data(), samples.size() * sizeof(float),
+              reinterpret_cast<char *>(samples.data()));
   return samples;
 }
 
@@ -65,7 +66,8 @@ std::vector<float> AlignedSegment(const std::vector<float> &capture,
   const auto expected_start = std::find_if(expected.begin(), expected.end(), sounding);
   if (capture_start == capture.end() || expected_start == expected.end()) return {};
   const std::ptrdiff_t lead = expected_start - expected.begin();
-  const std::ptrdiff_t begin = std::max<std::ptrdiff_t>(0, (capture_start - capture.begin()) - lead);
+  const std::ptrdiff_t begin =
+      std::max<std::ptrdiff_t>(0, (capture_start - capture.begin()) - lead);
   const std::ptrdiff_t end = std::min<std::ptrdiff_t>(std::ptrdiff_t(capture.size()),
                                                       begin + std::ptrdiff_t(expected.size()));
   return {capture.begin() + begin, capture.begin() + end};
@@ -87,7 +89,9 @@ ScopedWorkingDirectory::ScopedWorkingDirectory(const std::filesystem::path &fold
   std::filesystem::current_path(folder);
 }
 
-ScopedWorkingDirectory::~ScopedWorkingDirectory() { std::filesystem::current_path(previous_); }
+ScopedWorkingDirectory::~ScopedWorkingDirectory() {
+  std::filesystem::current_path(previous_);
+}
 
 }  // namespace test_support
 

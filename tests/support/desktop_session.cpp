@@ -30,7 +30,8 @@ Xvfb::Xvfb() {
 
 namespace {
 
-std::vector<std::string> With(std::vector<std::string> settings, const std::vector<std::string> &more) {
+std::vector<std::string> With(std::vector<std::string> settings,
+                              const std::vector<std::string> &more) {
   settings.insert(settings.end(), more.begin(), more.end());
   return settings;
 }
@@ -39,7 +40,8 @@ std::vector<std::string> With(std::vector<std::string> settings, const std::vect
 
 DesktopSession::DesktopSession(const std::vector<std::string> &command,
                                const std::filesystem::path &working_directory,
-                               const std::filesystem::path &capture, std::vector<std::string> environment)
+                               const std::filesystem::path &capture,
+                               std::vector<std::string> environment)
     : program_(command,
                With({xvfb_.environment(), "QT_QPA_PLATFORM", "SDL_AUDIODRIVER=disk",
                      "SDL_DISKAUDIOFILE=" + capture.string()},
@@ -63,7 +65,9 @@ void DesktopSession::Click(int left, int top, int width, int height) const {
            std::to_string(kMenuBarHeight + top + height / 2), "click", "1"});
 }
 
-void DesktopSession::ClickStringButton(int position) const { Click(8 + 56 * (position - 1), 16, 49, 25); }
+void DesktopSession::ClickStringButton(int position) const {
+  Click(8 + 56 * (position - 1), 16, 49, 25);
+}
 
 std::optional<int> DesktopSession::Quit() {
   Xdotool({"mousemove", "--window", window_, "200", "60", "key", "alt+m", "q"});

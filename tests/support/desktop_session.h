@@ -26,7 +26,8 @@ class Xvfb {
 // by SDL's disk driver to `capture`; driven with xdotool as a user would.
 class DesktopSession {
  public:
-  DesktopSession(const std::vector<std::string> &command, const std::filesystem::path &working_directory,
+  DesktopSession(const std::vector<std::string> &command,
+                 const std::filesystem::path &working_directory,
                  const std::filesystem::path &capture, std::vector<std::string> environment = {});
   const std::string &window() const { return window_; }
   Process &program() { return program_; }

@@ -68,7 +68,8 @@ std::string Run(const std::vector<std::string> &argv, const std::vector<std::str
     Process process(argv, environment, ".", pipe_fds[1]);
     ::close(pipe_fds[1]);
     char buffer[4096];
-    for (ssize_t got; (got = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) output.append(buffer, got);
+    for (ssize_t got; (got = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;)
+      output.append(buffer, got);
     ::close(pipe_fds[0]);
     const auto status = process.Wait(std::chrono::seconds(30));
     if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {

@@ -14,7 +14,8 @@ namespace test_support {
 class Process {
  public:
   Process(const std::vector<std::string> &argv, const std::vector<std::string> &environment,
-          const std::filesystem::path &working_directory = ".", int stdout_fd = -1, int stderr_fd = -1);
+          const std::filesystem::path &working_directory = ".", int stdout_fd = -1,
+          int stderr_fd = -1);
   ~Process();
   Process(const Process &) = delete;
   Process &operator=(const Process &) = delete;
@@ -30,6 +31,7 @@ class Process {
 };
 
 // Runs a command to its end and returns its standard output; throws if it fails.
-std::string Run(const std::vector<std::string> &argv, const std::vector<std::string> &environment = {});
+std::string Run(const std::vector<std::string> &argv,
+                const std::vector<std::string> &environment = {});
 
 }  // namespace test_support

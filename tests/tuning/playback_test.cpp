@@ -10,7 +10,7 @@
 
 namespace {
 
-const std::string kNotes[] = {"1_MI1.wav", "2_LA1.wav", "3_RE2.wav",
+const std::string kNotes[] = {"1_MI1.wav",  "2_LA1.wav", "3_RE2.wav",
                               "4_SOL2.wav", "5_SI2.wav", "6_MI3.wav"};
 const SoundRequest kSilence{"MUTE.wav", SND_SYNC};
 
@@ -34,9 +34,13 @@ struct Sequence {
 
 const Sequence kSequences[] = {
     {"single note", [](int p) { tuning::PlayStringSequence(p, false); },
-     [](const std::string &note) { return std::vector<SoundRequest>{{note, SND_ASYNC}}; }},
+     [](const std::string &note) {
+       return std::vector<SoundRequest>{{note, SND_ASYNC}};
+     }},
     {"repeated note", [](int p) { tuning::PlayStringSequence(p, true); },
-     [](const std::string &note) { return Times(4, {{note, SND_SYNC}, kSilence}); }},
+     [](const std::string &note) {
+       return Times(4, {{note, SND_SYNC}, kSilence});
+     }},
     {"arpeggio", [](int) { tuning::PlayArpeggioSequence(false); },
      [](const std::string &) { return ArpeggioGroup(); }},
     {"repeated arpeggio", [](int) { tuning::PlayArpeggioSequence(true); },

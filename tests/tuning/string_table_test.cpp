@@ -13,9 +13,15 @@ struct Row {
 };
 
 const Row kExpected[] = {
-    {1, "E1", "mi1", "1_MI1.wav"}, {2, "A1", "la1", "2_LA1.wav"},
-    {3, "D2", "r\xE9" "2", "3_RE2.wav"}, {4, "G2", "sol2", "4_SOL2.wav"},
-    {5, "B2", "si2", "5_SI2.wav"},  {6, "E3", "mi3", "6_MI3.wav"},
+    {1, "E1", "mi1", "1_MI1.wav"},
+    {2, "A1", "la1", "2_LA1.wav"},
+    {3, "D2",
+     "r\xE9"
+     "2",
+     "3_RE2.wav"},
+    {4, "G2", "sol2", "4_SOL2.wav"},
+    {5, "B2", "si2", "5_SI2.wav"},
+    {6, "E3", "mi3", "6_MI3.wav"},
 };
 
 TEST(StringTable, HoldsTheSixStringsLowToHigh) {
