@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFont>
 #include <QIcon>
-#include <QMainWindow>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -56,7 +55,7 @@ void TApplication::Run() {
 void TApplication::ShowException(const std::exception &error) {
   if (qt_) {
     QMessageBox::critical(nullptr, QApplication::applicationName(),
-                          QString::fromLocal8Bit(error.what()));
+                          QString::fromUtf8(error.what()));
   } else {
     std::fprintf(stderr, "%s: %s\n", program_name, error.what());
   }

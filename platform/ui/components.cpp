@@ -12,6 +12,11 @@
 
 namespace {
 
+// A caption shown as it stands: an ampersand in it marks no access key.
+QString Literally(std::string_view caption) {
+  return FromWindows1252(caption).replace('&', "&&");
+}
+
 // Shows `caption` with an access key on its first letter or digit that `taken` does not hold yet.
 QString WithAccessKey(std::string_view caption, std::u16string &taken) {
   QString text = FromWindows1252(caption);
@@ -51,7 +56,7 @@ QPushButton *TButton::button() const {
 }
 
 void TButton::ShowCaption() {
-  button()->setText(FromWindows1252(Caption()).replace('&', "&&"));
+  button()->setText(Literally(Caption()));
 }
 
 TCheckBox::TCheckBox(QWidget *parent, bool caption_on_left) : TControl(new QCheckBox(parent)) {
@@ -71,7 +76,7 @@ void TCheckBox::SetChecked(bool checked) {
 }
 
 void TCheckBox::ShowCaption() {
-  check_box()->setText(FromWindows1252(Caption()).replace('&', "&&"));
+  check_box()->setText(Literally(Caption()));
 }
 
 TLabel::TLabel(QWidget *parent) : TControl(new QLabel(parent)) {
