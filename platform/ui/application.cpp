@@ -22,7 +22,7 @@ char *arguments[] = {program_name, nullptr};
 
 constexpr const char *kStyle = "Fusion";  // the same look on every desktop
 // The program's icon, where the program carries one among its resources.
-constexpr const char *kIconResource = ":/application-icon";
+constexpr const char *kIconResource = ":/application-icon.xpm";
 
 }  // namespace
 
