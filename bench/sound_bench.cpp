@@ -1,5 +1,6 @@
-// The sound path's speed: how long an asynchronous request holds the caller, how soon its first
-// frame reaches the device, and how many frames of silence fall between synchronous sounds.
+// The sound path's speed: how long an asynchronous request holds the caller, what the audio
+// callback costs, how long the device takes to open, and how many frames of silence fall
+// between synchronous sounds.
 
 #include <benchmark/benchmark.h>
 
@@ -10,13 +11,13 @@
 #include <memory>
 #include <vector>
 
+#include "platform/sound/mixer.h"
 #include "platform/sound/named_sound.h"
 #include "platform/sound/player.h"
-#include "platform/sound/sound_call.h"
 
 namespace {
 
-constexpr const char *kNote = "1_MI1.wav";  // 2.5 s, found beside this program
+constexpr const char *kNote = "1_MI1.wav";  // 3.5 s, found beside this program
 
 std::unique_ptr<sound::Player> OpenPlayer(const char *driver) {
   ::setenv("SDL_AUDIODRIVER", driver, 1);
@@ -29,46 +30,43 @@ void AsyncCall(benchmark::State &state) {
   const auto player = OpenPlayer("dummy");
   if (!player) return state.SkipWithError("no audio device");
   for (auto _ : state) {
-    benchmark::DoNotOptimize(sound::PlayNamedSound(*player, kNote, SND_ASYNC));
+    benchmark::DoNotOptimize(sound::PlayNamedSound(*player, kNote, sound::PlayMode::Async));
   }
 }
 BENCHMARK(AsyncCall)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Wall time from the request to the callback's first frame of the new sound (at most one device
-// period), and the device frames between the two (the fade-out of the sound it cuts).
-void RequestToFirstFrame(benchmark::State &state) {
-  const auto player = OpenPlayer("dummy");
-  if (!player) return state.SkipWithError("no audio device");
-  const auto clip = std::make_shared<const sound::Clip>(sound::Player::kRate, 0.1f);
-  double frames = 0;
+// The audio callback's work for one device buffer, here while a cut fades one sound into the
+// next: what must stay small and bounded for the sound server never to wait on it.
+void MixerFill(benchmark::State &state) {
+  const sound::Clip first(sound::Player::kRate * 4, 0.1f);
+  const sound::Clip second(sound::Player::kRate * 4, 0.2f);
+  std::vector<float> out(sound::Player::kBufferFrames);
+  sound::Mixer mixer;
+  mixer.Reset(sound::Player::kRate * sound::Player::kFadeMilliseconds / 1000, 4096);
   for (auto _ : state) {
-    const std::uint64_t started = player->clips_started();
-    player->PlayAsync(clip);
-    // The request is visible to the callback from this frame on.
-    const std::uint64_t requested_at = player->frames_rendered();
-    while (player->clips_started() == started) {
-    }
-    frames += double(player->last_start_frame() - requested_at);
+    mixer.Play(first, false);
+    mixer.Fill(out.data(), int(out.size()));
+    mixer.Play(second, false);
+    mixer.Fill(out.data(), int(out.size()));
+    benchmark::DoNotOptimize(out.data());
   }
-  state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
+  state.SetItemsProcessed(state.iterations() * 2);  // buffers
 }
-BENCHMARK(RequestToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(50)->Repetitions(3);
+BENCHMARK(MixerFill)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The first request after start-up or after the device was closed for silence: the device opens.
-void FirstRequestToFirstFrame(benchmark::State &state) {
+void FirstRequest(benchmark::State &state) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
   const auto clip = std::make_shared<const sound::Clip>(sound::Player::kRate, 0.1f);
   for (auto _ : state) {
     auto player = std::make_unique<sound::Player>();
     player->PlayAsync(clip);
-    while (player->clips_started() == 0) {
-    }
     state.PauseTiming();  // closing is not part of it
     player.reset();
     state.ResumeTiming();
   }
 }
-BENCHMARK(FirstRequestToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3);
+BENCHMARK(FirstRequest)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3);
 
 // Frames of silence inside a run of synchronous sounds that have none of their own.
 void GapBetweenSyncSounds(benchmark::State &state) {

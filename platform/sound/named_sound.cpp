@@ -6,7 +6,6 @@
 #include "platform/sound/default_sound.h"
 #include "platform/sound/device_format.h"
 #include "platform/sound/lookup.h"
-#include "platform/sound/sound_call.h"
 
 namespace sound {
 namespace {
@@ -34,12 +33,12 @@ std::shared_ptr<const Clip> DefaultClip(int rate) {
 
 }  // namespace
 
-bool PlayNamedSound(Player &player, const char *name, unsigned flags) {
+bool PlayNamedSound(Player &player, const char *name, PlayMode mode) {
   if (!player.Open()) return false;
   std::shared_ptr<const Clip> clip = LoadClip(name, player.rate());
   const bool found = clip != nullptr;
   if (!found) clip = DefaultClip(player.rate());
-  if (flags & SND_ASYNC) {
+  if (mode == PlayMode::Async) {
     player.PlayAsync(std::move(clip));
   } else {
     player.PlaySync(std::move(clip));

@@ -5,7 +5,7 @@
 namespace sound {
 
 // What the sound call does, on a given player: finds and decodes the named file, or stands the
-// default sound in for it, and plays it in the mode of `flags`. True when the named sound played.
-bool PlayNamedSound(Player &player, const char *name, unsigned flags);
+// default sound in for it, and plays it in `mode`. True when the named sound played.
+bool PlayNamedSound(Player &player, const char *name, PlayMode mode);
 
 }  // namespace sound

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <ctime>
 
 namespace sound {
 namespace {
@@ -13,6 +15,31 @@ namespace {
 constexpr int kLeadBuffers = 2;
 constexpr int kLeadMilliseconds = 50;
 constexpr auto kDeviceGrace = std::chrono::seconds(1);
+// After a fade-out the sound server still holds what the device took: this much silence is
+// played behind it before the device closes, so that closing cuts nothing.
+constexpr int kDrainBuffers = 3;
+constexpr long kDrainPollNanoseconds = 5'000'000;
+constexpr int kDrainPolls = 100;
+
+std::atomic<Player *> signalled_player{nullptr};
+
+void FadeOutAndEnd(int signal) {
+  if (Player *player = signalled_player.load()) player->FadeOutFromSignal();
+  std::raise(signal);  // delivered on return, to the default action: the status names it
+}
+
+// SIGINT and SIGTERM end the program as they always did, once what plays has faded out.
+void FadeOutOnSignals(Player *player) {
+  if (signalled_player.exchange(player) != nullptr) return;
+  for (const int signal : {SIGINT, SIGTERM}) {
+    struct sigaction action {};
+    if (sigaction(signal, nullptr, &action) != 0 || action.sa_handler != SIG_DFL) continue;
+    action.sa_handler = &FadeOutAndEnd;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+  }
+}
 
 }  // namespace
 
@@ -21,13 +48,37 @@ void Player::SemaphoreDeleter::operator()(SDL_semaphore *semaphore) const {
 }
 
 Player::~Player() {
+  Player *self = this;
+  signalled_player.compare_exchange_strong(self, nullptr);
   {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
+    if (device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PLAYING) {
+      SDL_LockAudioDevice(device_);
+      mixer_.Stop();
+      SDL_UnlockAudioDevice(device_);
+      WaitForTheFade();
+    }
   }
   wake_closer_.notify_all();
   if (closer_.joinable()) closer_.join();
   QuitAudio();
+}
+
+void Player::FadeOutFromSignal() {
+  if (!open_.load()) return;
+  mixer_.RequestStop();
+  WaitForTheFade();
+}
+
+// Only calls that are safe in a signal handler: it runs in one.
+void Player::WaitForTheFade() {
+  const std::uint64_t drain = std::uint64_t(kDrainBuffers) * std::uint64_t(buffer_frames_);
+  for (int i = 0; i < kDrainPolls && open_.load(); ++i) {
+    if (frames_played_.load() >= last_sound_frame_.load() + drain) return;
+    const timespec poll{0, kDrainPollNanoseconds};
+    nanosleep(&poll, nullptr);
+  }
 }
 
 void Player::QuitAudio() {
@@ -79,9 +130,12 @@ bool Player::OpenLocked() {
   fade_frames_ = rate_ * kFadeMilliseconds / 1000;
   lead_frames_ =
       std::size_t(std::max(kLeadBuffers * buffer_frames_, rate_ * kLeadMilliseconds / 1000));
-  frames_rendered_ = 0;
+  mixer_.Reset(fade_frames_, lead_frames_);
+  last_released_ = mixer_.released_ticket();
+  frames_played_ = 0;
   last_sound_frame_ = 0;
-  last_start_frame_ = 0;
+  open_ = true;
+  FadeOutOnSignals(this);
   SDL_PauseAudioDevice(device_, 0);
   if (!closer_.joinable()) closer_ = std::thread(&Player::CloseWhenIdle, this);
   wake_closer_.notify_all();
@@ -97,19 +151,17 @@ void Player::CloseWhenIdle() {
       continue;
     }
     wake_closer_.wait_for(lock, std::chrono::seconds(kIdleCloseSeconds));
-    if (!stopping_ && device_ != 0 && frames_rendered_ - last_sound_frame_ >= idle_frames)
+    if (!stopping_ && device_ != 0 && frames_played_ - last_sound_frame_ >= idle_frames)
       CloseLocked();
   }
 }
 
 void Player::CloseLocked() {
+  open_ = false;
   if (device_ != 0) SDL_CloseAudioDevice(device_);
   device_ = 0;
-  current_ = next_ = {};
-  fade_left_ = 0;
-  handed_back_ = false;
+  mixer_.Clear();  // nothing is left to wait for
   held_.clear();
-  released_ticket_ = last_ticket_;  // nothing is left to wait for
   if (released_signal_) SDL_SemPost(released_signal_.get());
 }
 
@@ -124,7 +176,7 @@ void Player::PlaySync(std::shared_ptr<const Clip> clip) {
   const std::size_t longest = frames + lead_frames_ + std::size_t(fade_frames_);
   const auto deadline = std::chrono::steady_clock::now() +
                         std::chrono::milliseconds(longest * 1000 / rate_) + kDeviceGrace;
-  while (released_ticket_.load(std::memory_order_acquire) < ticket) {
+  while (mixer_.released_ticket() < ticket) {
     const auto left =
         std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0 ||
@@ -137,86 +189,35 @@ void Player::PlaySync(std::shared_ptr<const Clip> clip) {
 std::uint64_t Player::Request(std::shared_ptr<const Clip> clip, bool sync) {
   const std::lock_guard lock(mutex_);
   if (!OpenLocked()) return 0;
-  last_sound_frame_ = frames_rendered_.load();  // not idle from now on
-  const Voice voice{.clip = clip.get(), .position = 0, .ticket = sync ? ++last_ticket_ : 0};
-  held_.push_back(std::move(clip));
-  std::vector<std::shared_ptr<const Clip>> unreachable;
+  last_sound_frame_ = frames_played_.load();             // not idle from now on
+  std::vector<std::shared_ptr<const Clip>> unreachable;  // freed here, after the device lock
   unreachable.reserve(held_.size());
 
   SDL_LockAudioDevice(device_);
-  if (current_.clip == nullptr) {
-    current_ = voice;
-  } else {
-    Release(next_);
-    next_ = voice;
-    // The tail of a finished sync sound is not cut: the new sound follows it.
-    if (!handed_back_ && fade_left_ == 0) fade_left_ = fade_frames_;
-  }
+  const std::uint64_t ticket = mixer_.Play(*clip, sync);
+  held_.push_back(std::move(clip));
   for (auto &held : held_) {
-    if (held.get() != current_.clip && held.get() != next_.clip)
-      unreachable.push_back(std::move(held));
+    if (!mixer_.Reaches(held.get())) unreachable.push_back(std::move(held));
   }
   SDL_UnlockAudioDevice(device_);
 
   std::erase(held_, nullptr);
-  return voice.ticket;
+  return ticket;
 }
 
 void Player::Callback(void *self, std::uint8_t *stream, int bytes) {
-  static_cast<Player *>(self)->Fill(reinterpret_cast<float *>(stream), bytes / int(sizeof(float)));
-}
-
-void Player::Fill(float *out, int frames) {
-  const std::uint64_t first_frame = frames_rendered_.load(std::memory_order_relaxed);
-  const bool sounding = current_.clip != nullptr;
-  int done = 0;
-  while (done < frames) {
-    if (current_.clip == nullptr) {
-      std::fill(out + done, out + frames, 0.0f);
-      break;
-    }
-    const Clip &clip = *current_.clip;
-    if (current_.position == 0) {
-      last_start_frame_.store(first_frame + done, std::memory_order_release);
-      clips_started_.fetch_add(1, std::memory_order_release);
-    }
-    const bool fading = fade_left_ > 0;
-    int count = int(std::min<std::size_t>(frames - done, clip.size() - current_.position));
-    if (fading) {
-      count = std::min(count, fade_left_);
-      for (int i = 0; i < count; ++i) {
-        out[done + i] = clip[current_.position + i] * float(fade_left_ - i) / float(fade_frames_);
-      }
-      fade_left_ -= count;
-    } else {
-      std::copy_n(clip.begin() + std::ptrdiff_t(current_.position), count, out + done);
-    }
-    done += count;
-    current_.position += count;
-    if ((fading && fade_left_ == 0) || current_.position == clip.size()) Advance();
+  auto &player = *static_cast<Player *>(self);
+  const int frames = bytes / int(sizeof(float));
+  const bool sounding = player.mixer_.Sounding();
+  player.mixer_.Fill(reinterpret_cast<float *>(stream), frames);
+  const std::uint64_t played = player.frames_played_.load(std::memory_order_relaxed) + frames;
+  player.frames_played_.store(played, std::memory_order_release);
+  if (sounding) player.last_sound_frame_.store(played, std::memory_order_release);
+  if (const std::uint64_t released = player.mixer_.released_ticket();
+      released != player.last_released_) {
+    player.last_released_ = released;
+    SDL_SemPost(player.released_signal_.get());
   }
-  frames_rendered_.store(first_frame + frames, std::memory_order_release);
-  if (sounding) last_sound_frame_.store(first_frame + frames, std::memory_order_release);
-
-  if (current_.ticket != 0 && current_.clip->size() - current_.position <= lead_frames_) {
-    Release(current_);
-    handed_back_ = true;
-  }
-}
-
-void Player::Advance() {
-  Release(current_);
-  current_ = next_;
-  next_ = {};
-  fade_left_ = 0;
-  handed_back_ = false;
-}
-
-void Player::Release(Voice &voice) {
-  if (voice.ticket == 0) return;
-  released_ticket_.store(voice.ticket, std::memory_order_release);
-  voice.ticket = 0;
-  SDL_SemPost(released_signal_.get());
 }
 
 }  // namespace sound

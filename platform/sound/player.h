@@ -8,24 +8,27 @@
 #include <thread>
 #include <vector>
 
+#include "platform/sound/mixer.h"
 #include "platform/sound/sound.h"
 
 struct SDL_semaphore;
 
 namespace sound {
 
-// The one voice on one audio device. Requests come from one thread; the device's callback picks
-// up what they leave under the device lock and never allocates, frees or waits. The device is
-// opened by the first request and closed after a second of silence, so that nothing runs
-// while nothing plays; the next request opens it again.
+// The one audio device, playing the mixer. Requests come from one thread. The device is opened
+// by the first request and closed after a second of silence, so that nothing runs while nothing
+// plays; the next request opens it again.
 class Player {
  public:
   static constexpr int kRate = 44100;
-  static constexpr int kBufferFrames = 512;
+  // A reference player, not a synthesiser: some 46 ms per buffer, so that a sound server, even
+  // on a loaded machine, never runs dry.
+  static constexpr int kBufferFrames = 2048;
   static constexpr int kFadeMilliseconds = 4;  // long enough that a cut does not click
   static constexpr int kIdleCloseSeconds = 1;
 
   Player() = default;
+  // Fades out what still plays, and lets the device play the fade before it closes.
   ~Player();
   Player(const Player &) = delete;
   Player &operator=(const Player &) = delete;
@@ -40,37 +43,26 @@ class Player {
   // nothing where there is no device.
   void PlayAsync(std::shared_ptr<const Clip> clip);
 
-  // Plays `clip` to its end. Returns while the device still has the last 50 ms of it to take, so
-  // that the caller's next request follows the last frame without a gap; a request made then is
-  // queued behind it instead of cutting it. Returns at the latest one second after the clip's
-  // length, should the device stop taking frames.
+  // Plays `clip` to its end. Returns while the device still has the last two buffers (at least
+  // 50 ms) of it to take, so that the caller's next request follows the last frame without a
+  // gap; a request made then is queued behind it instead of cutting it. Returns at the latest
+  // one second after the clip's length, should the device stop taking frames.
   void PlaySync(std::shared_ptr<const Clip> clip);
 
-  // Frames the device has taken since it opened, how many clips have begun, and the frame at
-  // which the latest began.
-  std::uint64_t frames_rendered() const { return frames_rendered_.load(std::memory_order_acquire); }
-  std::uint64_t clips_started() const { return clips_started_.load(std::memory_order_acquire); }
-  std::uint64_t last_start_frame() const {
-    return last_start_frame_.load(std::memory_order_acquire);
-  }
+  // For a signal handler: fades out what plays and returns once the fade has been heard.
+  void FadeOutFromSignal();
 
  private:
-  struct Voice {
-    const Clip *clip = nullptr;
-    std::size_t position = 0;
-    std::uint64_t ticket = 0;  // nonzero while a PlaySync caller waits for this voice
-  };
-
   static void Callback(void *self, std::uint8_t *stream, int bytes);
-  void Fill(float *out, int frames);
-  void Advance();
-  void Release(Voice &voice);
   // Returns the ticket a sync caller waits for; 0 where there is no device.
   std::uint64_t Request(std::shared_ptr<const Clip> clip, bool sync);
+  // These need mutex_.
   bool OpenLocked();
   void CloseLocked();
-  void QuitAudio();  // closes the device too
+  void QuitAudio();
   void CloseWhenIdle();
+  // Until what the device took has been played out behind a fade, half a second at most.
+  void WaitForTheFade();
 
   std::mutex mutex_;  // the device's opening and closing, and requests
   std::condition_variable wake_closer_;
@@ -83,20 +75,13 @@ class Player {
   int buffer_frames_ = 0;
   int fade_frames_ = 0;
   std::size_t lead_frames_ = 0;
-  std::uint64_t last_ticket_ = 0;
-  std::vector<std::shared_ptr<const Clip>> held_;  // keeps alive every clip the callback can reach
+  std::vector<std::shared_ptr<const Clip>> held_;  // keeps alive every clip the mixer reaches
 
-  // Shared with the callback, under the device lock.
-  Voice current_;
-  Voice next_;                // follows current_ when it ends or has faded out
-  int fade_left_ = 0;         // frames of current_'s fade-out still to play
-  bool handed_back_ = false;  // current_ is the tail of a sync sound whose caller has moved on
-
-  std::atomic<std::uint64_t> frames_rendered_{0};
-  std::atomic<std::uint64_t> last_sound_frame_{0};
-  std::atomic<std::uint64_t> clips_started_{0};
-  std::atomic<std::uint64_t> last_start_frame_{0};
-  std::atomic<std::uint64_t> released_ticket_{0};
+  Mixer mixer_;  // shared with the callback, under the device lock
+  std::atomic<bool> open_{false};
+  std::atomic<std::uint64_t> frames_played_{0};
+  std::atomic<std::uint64_t> last_sound_frame_{0};  // where the latest sound, or silence, began
+  std::uint64_t last_released_ = 0;                 // the callback's own: the mixer's last release
   struct SemaphoreDeleter {
     void operator()(SDL_semaphore *semaphore) const;
   };

@@ -14,6 +14,9 @@ struct Sound {
 // Samples at the device's rate, ready for the audio callback.
 using Clip = std::vector<float>;
 
+// Whether a request returns at once, the sound going on in the background, or when it has ended.
+enum class PlayMode { Async, Sync };
+
 // Why a file is not a playable sound, in the words of the library that found out.
 class SoundError : public std::runtime_error {
  public:

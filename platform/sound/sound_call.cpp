@@ -4,5 +4,6 @@
 
 bool sndPlaySoundA(const char *name, unsigned flags) {
   static sound::Player player;
-  return sound::PlayNamedSound(player, name, flags);
+  return sound::PlayNamedSound(player, name,
+                               flags & SND_ASYNC ? sound::PlayMode::Async : sound::PlayMode::Sync);
 }

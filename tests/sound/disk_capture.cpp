@@ -22,9 +22,26 @@ DiskCapture::DiskCapture() : file_(folder_.path() / "capture.raw") {
   ::unsetenv("SDL_AUDIODRIVER");
 }
 
+std::size_t DiskCapture::Frames() const {
+  std::error_code error;
+  const auto bytes = std::filesystem::file_size(file_, error);
+  return error ? 0 : std::size_t(bytes / sizeof(float));
+}
+
+void DiskCapture::WaitForFrames(std::size_t frames) const {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (Frames() < frames) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ADD_FAILURE() << "the device never took " << frames << " frames (" << Frames() << ")";
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
 std::vector<float> DiskCapture::Finish() {
   // A synchronous request returns while the device still has the end of its sound to take.
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  WaitForFrames(Frames() + kSettleFrames);
   player_.reset();
   return test_support::ReadRawFloats(file_);
 }

@@ -11,7 +11,15 @@
 class DiskCapture {
  public:
   DiskCapture();
+  // More than a synchronous sound's lead and a device buffer: what the device may still have to
+  // take once the last request has returned.
+  static constexpr std::size_t kSettleFrames = 4 * sound::Player::kBufferFrames;
+
   sound::Player &player() { return *player_; }
+  // Frames the device has taken so far.
+  std::size_t Frames() const;
+  // Until the device has taken `frames` frames since it opened.
+  void WaitForFrames(std::size_t frames) const;
   // Lets the device take what it still holds, closes it and returns every frame it took.
   std::vector<float> Finish();
 

@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "platform/sound/named_sound.h"
-#include "platform/sound/sound_call.h"
 #include "tests/sound/disk_capture.h"
 
 namespace {
@@ -33,8 +32,10 @@ TEST(Load, TenThousandRequestsLeaveNothingBehindAndTheLastOneWins) {
     for (int i = 0; i < requests; ++i) {
       // Every hundredth waits for its end; a few name nothing playable.
       const char *name = i % 250 == 0 ? "missing.wav" : "short.wav";
-      EXPECT_EQ(sound::PlayNamedSound(capture.player(), name, i % 100 == 0 ? SND_SYNC : SND_ASYNC),
-                name[0] == 's');
+      EXPECT_EQ(
+          sound::PlayNamedSound(capture.player(), name,
+                                i % 100 == 0 ? sound::PlayMode::Sync : sound::PlayMode::Async),
+          name[0] == 's');
     }
   };
   burst(200);  // warm up: the device, the default sound, the allocator
@@ -45,7 +46,7 @@ TEST(Load, TenThousandRequestsLeaveNothingBehindAndTheLastOneWins) {
   EXPECT_LT(grown_kb, 5 * 1024) << "kB grown over the burst";
 #endif
 
-  ASSERT_TRUE(sound::PlayNamedSound(capture.player(), "last.wav", SND_SYNC));
+  ASSERT_TRUE(sound::PlayNamedSound(capture.player(), "last.wav", sound::PlayMode::Sync));
   const std::vector<float> output = capture.Finish();
   // The last request plays whole, and nothing sounds after it.
   const auto sounding = [](float x) { return x != 0.0f; };

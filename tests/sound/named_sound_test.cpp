@@ -4,7 +4,6 @@
 
 #include "platform/sound/default_sound.h"
 #include "platform/sound/device_format.h"
-#include "platform/sound/sound_call.h"
 #include "tests/sound/bad_files.h"
 #include "tests/sound/disk_capture.h"
 
@@ -28,8 +27,8 @@ TEST(NamedSound, ABadFilePlaysTheDefaultSoundAndTheNextRequestPlaysNormally) {
   for (const BadFile &bad : BadFiles()) {
     SCOPED_TRACE(bad.name);
     bad.make(bad.name);
-    EXPECT_FALSE(sound::PlayNamedSound(capture.player(), bad.name, SND_SYNC));
-    EXPECT_TRUE(sound::PlayNamedSound(capture.player(), "good.wav", SND_SYNC));
+    EXPECT_FALSE(sound::PlayNamedSound(capture.player(), bad.name, sound::PlayMode::Sync));
+    EXPECT_TRUE(sound::PlayNamedSound(capture.player(), "good.wav", sound::PlayMode::Sync));
     expected.push_back(fallback);
     expected.push_back(good_read);
   }
@@ -40,8 +39,8 @@ TEST(NamedSound, ABadFilePlaysTheDefaultSoundAndTheNextRequestPlaysNormally) {
 TEST(NamedSound, WithoutADeviceEveryCallReturnsFalse) {
   ScopedAudioDriver none("no-such-driver");
   sound::Player player;
-  EXPECT_FALSE(sound::PlayNamedSound(player, "1_MI1.wav", SND_ASYNC));
-  EXPECT_FALSE(sound::PlayNamedSound(player, "1_MI1.wav", SND_SYNC));
+  EXPECT_FALSE(sound::PlayNamedSound(player, "1_MI1.wav", sound::PlayMode::Async));
+  EXPECT_FALSE(sound::PlayNamedSound(player, "1_MI1.wav", sound::PlayMode::Sync));
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ TEST(Player, ANewRequestFadesTheOldSoundOutAndItNeverResumes) {
   const std::vector<float> second = Tone(550, 0.2);
   DiskCapture capture;
   capture.player().PlayAsync(Share(first));
-  std::this_thread::sleep_for(200ms);
+  capture.WaitForFrames(capture.Frames() + 8820);  // 0.2 s
   capture.player().PlaySync(Share(second));
   const int fade = sound::Player::kRate * sound::Player::kFadeMilliseconds / 1000;
   const std::vector<float> output = capture.Finish();
@@ -58,6 +58,25 @@ TEST(Player, ANewRequestFadesTheOldSoundOutAndItNeverResumes) {
   EXPECT_LT(test_support::LargestStep(output), 0.045f) << "the cut clicks";
 }
 
+// Quitting while a note sounds fades it out as a cut does, and the device plays the fade before
+// it closes.
+TEST(Player, ClosingFadesOutTheSoundStillPlaying) {
+  const std::vector<float> note = Tone(440, 2.0);
+  DiskCapture capture;
+  capture.player().PlayAsync(Share(note));
+  capture.WaitForFrames(capture.Frames() + 8820);  // 0.2 s
+  const std::vector<float> output = capture.Finish();
+  const std::vector<float> played = AlignedSegment(output, note);
+  const std::ptrdiff_t cut = FirstMismatch(played, note) - 1;
+  ASSERT_GT(cut, 0);
+  ASSERT_LT(cut, std::ptrdiff_t(note.size()) / 2) << "the note was not cut";
+  const int fade = sound::Player::kRate * sound::Player::kFadeMilliseconds / 1000;
+  for (std::ptrdiff_t i = cut + fade; i < std::ptrdiff_t(played.size()); ++i) {
+    ASSERT_EQ(played[i], 0.0f) << "sound after the fade, at frame " << i;
+  }
+  EXPECT_LT(test_support::LargestStep(output), 0.045f) << "quitting clicks";
+}
+
 TEST(Player, AsynchronousReturnsAtOnceAndSynchronousWaitsForTheEnd) {
   ScopedAudioDriver dummy("dummy");
   sound::Player player;
@@ -78,11 +97,14 @@ TEST(Player, ClosesTheDeviceWhenSilentAndOpensItAgainForTheNextSound) {
   sound::Player player;
   player.PlayAsync(Share(Tone(440, 0.05)));
   EXPECT_TRUE(player.IsOpen());
-  std::this_thread::sleep_for(std::chrono::seconds(sound::Player::kIdleCloseSeconds) + 2s);
-  EXPECT_FALSE(player.IsOpen());
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (player.IsOpen() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(10ms);
+  }
+  ASSERT_FALSE(player.IsOpen()) << "the device never closed";
   const auto start = std::chrono::steady_clock::now();
-  player.PlaySync(Share(Tone(440, 0.3)));
-  EXPECT_GT(std::chrono::steady_clock::now() - start, 200ms) << "the sound did not play";
+  player.PlaySync(Share(Tone(440, 1.0)));
+  EXPECT_GT(std::chrono::steady_clock::now() - start, 500ms) << "the sound did not play";
   EXPECT_TRUE(player.IsOpen());
 }
 

@@ -70,12 +70,13 @@ TEST_F(SequenceTest, RepeatedNoteIsNoteAndSilenceFourTimes) {
 }
 
 TEST_F(SequenceTest, ALaterSingleNoteStopsTheOneStillSounding) {
+  // Long enough to be still sounding when the device takes the second request.
+  test_support::WriteSound(tuning::kStrings[0].sound_file, test_support::Tone(250, 1.0));
+  const std::vector<float> e1 = test_support::ReadSound(tuning::kStrings[0].sound_file);
   tuning::PlayStringSequence(1, false);
-  std::this_thread::sleep_for(30ms);
+  capture_.WaitForFrames(capture_.Frames() + sound::Player::kBufferFrames);
   tuning::PlayStringSequence(6, false);
-  std::this_thread::sleep_for(150ms);
   const std::vector<float> output = TrimTrailingSilence(capture_.Finish());
-  const std::vector<float> e1 = notes_[0];
   const std::vector<float> e3 = TrimTrailingSilence(notes_[5]);
 
   // E1 from its start to the cut, its fade, then E3 whole and nothing after it.
@@ -94,5 +95,6 @@ TEST_F(SequenceTest, ALaterSingleNoteStopsTheOneStillSounding) {
 }  // namespace
 
 bool sndPlaySoundA(const char *name, unsigned flags) {
-  return sound::PlayNamedSound(*shared_player, name, flags);
+  return sound::PlayNamedSound(*shared_player, name,
+                               flags & SND_ASYNC ? sound::PlayMode::Async : sound::PlayMode::Sync);
 }
