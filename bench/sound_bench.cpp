@@ -56,7 +56,7 @@ BENCHMARK(MixerFill)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggre
 
 // The first request after start-up or after the device was closed for silence: the device opens.
 void FirstRequest(benchmark::State &state) {
-  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 0);  // or the driver given
   const auto clip = std::make_shared<const sound::Clip>(sound::Player::kRate, 0.1f);
   for (auto _ : state) {
     auto player = std::make_unique<sound::Player>();

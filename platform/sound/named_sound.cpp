@@ -21,29 +21,22 @@ std::shared_ptr<const Clip> LoadClip(const char *name, int rate) {
   }
 }
 
-std::shared_ptr<const Clip> DefaultClip(int rate) {
-  static std::shared_ptr<const Clip> clip;
-  static int clip_rate = 0;
-  if (!clip || clip_rate != rate) {
-    clip = std::make_shared<const Clip>(ToDeviceFormat(DefaultSound(), rate));
-    clip_rate = rate;
-  }
+std::shared_ptr<const Clip> DefaultClip() {
+  static const auto clip =
+      std::make_shared<const Clip>(ToDeviceFormat(DefaultSound(), Player::kRate));
   return clip;
 }
 
 }  // namespace
 
+// The sound is made ready before the device is asked for: a device that opens starts with it.
 bool PlayNamedSound(Player &player, const char *name, PlayMode mode) {
-  if (!player.Open()) return false;
-  std::shared_ptr<const Clip> clip = LoadClip(name, player.rate());
+  std::shared_ptr<const Clip> clip = LoadClip(name, Player::kRate);
   const bool found = clip != nullptr;
-  if (!found) clip = DefaultClip(player.rate());
-  if (mode == PlayMode::Async) {
-    player.PlayAsync(std::move(clip));
-  } else {
-    player.PlaySync(std::move(clip));
-  }
-  return found;
+  if (!found) clip = DefaultClip();
+  const bool played = mode == PlayMode::Async ? player.PlayAsync(std::move(clip))
+                                              : player.PlaySync(std::move(clip));
+  return found && played;
 }
 
 }  // namespace sound

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 
 namespace sound {
@@ -13,7 +14,10 @@ namespace {
 // A sync caller gets its sound back this long before the end, which leaves it time, even on a
 // loaded machine, to queue the next sound before the device needs it.
 constexpr int kLeadBuffers = 2;
-constexpr int kLeadMilliseconds = 50;
+// What a sound server buffers ahead of the speaker. SDL would ask for one device buffer, which
+// leaves it a few milliseconds to refill on a loaded machine; libpulse (PipeWire's too) takes
+// this setting from the environment instead, unless the user has set it.
+constexpr const char *kServerLatencyMilliseconds = "50";
 constexpr auto kDeviceGrace = std::chrono::seconds(1);
 // After a fade-out the sound server still holds what the device took: this much silence is
 // played behind it before the device closes, so that closing cuts nothing.
@@ -105,6 +109,7 @@ bool Player::OpenLocked() {
   if (!audio_initialised_) {
     // Otherwise SDL takes SIGINT and SIGTERM for itself and the program cannot be stopped.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    ::setenv("PULSE_LATENCY_MSEC", kServerLatencyMilliseconds, 0);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     audio_initialised_ = true;
   }
@@ -136,7 +141,6 @@ bool Player::OpenLocked() {
   last_sound_frame_ = 0;
   open_ = true;
   FadeOutOnSignals(this);
-  SDL_PauseAudioDevice(device_, 0);
   if (!closer_.joinable()) closer_ = std::thread(&Player::CloseWhenIdle, this);
   wake_closer_.notify_all();
   return true;
@@ -165,14 +169,15 @@ void Player::CloseLocked() {
   if (released_signal_) SDL_SemPost(released_signal_.get());
 }
 
-void Player::PlayAsync(std::shared_ptr<const Clip> clip) {
-  Request(std::move(clip), false);
+bool Player::PlayAsync(std::shared_ptr<const Clip> clip) {
+  return Request(std::move(clip), false).has_value();
 }
 
-void Player::PlaySync(std::shared_ptr<const Clip> clip) {
+bool Player::PlaySync(std::shared_ptr<const Clip> clip) {
   const std::size_t frames = clip->size();
-  const std::uint64_t ticket = Request(std::move(clip), true);
-  if (ticket == 0) return;
+  const std::optional<std::uint64_t> requested = Request(std::move(clip), true);
+  if (!requested) return false;
+  const std::uint64_t ticket = *requested;
   const std::size_t longest = frames + lead_frames_ + std::size_t(fade_frames_);
   const auto deadline = std::chrono::steady_clock::now() +
                         std::chrono::milliseconds(longest * 1000 / rate_) + kDeviceGrace;
@@ -184,11 +189,12 @@ void Player::PlaySync(std::shared_ptr<const Clip> clip) {
       break;  // the device has stopped taking frames
     }
   }
+  return true;
 }
 
-std::uint64_t Player::Request(std::shared_ptr<const Clip> clip, bool sync) {
+std::optional<std::uint64_t> Player::Request(std::shared_ptr<const Clip> clip, bool sync) {
   const std::lock_guard lock(mutex_);
-  if (!OpenLocked()) return 0;
+  if (!OpenLocked()) return std::nullopt;
   last_sound_frame_ = frames_played_.load();             // not idle from now on
   std::vector<std::shared_ptr<const Clip>> unreachable;  // freed here, after the device lock
   unreachable.reserve(held_.size());
@@ -200,6 +206,8 @@ std::uint64_t Player::Request(std::shared_ptr<const Clip> clip, bool sync) {
     if (!mixer_.Reaches(held.get())) unreachable.push_back(std::move(held));
   }
   SDL_UnlockAudioDevice(device_);
+  // Opened paused, a device starts with its first sound, not with silence queued before it.
+  SDL_PauseAudioDevice(device_, 0);
 
   std::erase(held_, nullptr);
   return ticket;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -21,11 +22,13 @@ namespace sound {
 class Player {
  public:
   static constexpr int kRate = 44100;
-  // A reference player, not a synthesiser: some 46 ms per buffer, so that a sound server, even
-  // on a loaded machine, never runs dry.
-  static constexpr int kBufferFrames = 2048;
+  // Some 12 ms: the sound server keeps about 50 ms in hand (see the player), so that even on a
+  // loaded machine it never runs dry while the device refills.
+  static constexpr int kBufferFrames = 512;
   static constexpr int kFadeMilliseconds = 4;  // long enough that a cut does not click
   static constexpr int kIdleCloseSeconds = 1;
+  // A synchronous sound hands its caller back this long, or two buffers, before its end.
+  static constexpr int kLeadMilliseconds = 100;
 
   Player() = default;
   // Fades out what still plays, and lets the device play the fade before it closes.
@@ -33,29 +36,28 @@ class Player {
   Player(const Player &) = delete;
   Player &operator=(const Player &) = delete;
 
-  // Opens the device if it is not open, or was lost; false when there is none.
+  // Opens the device if it is not open, or was lost; false when there is none. The device
+  // always plays at kRate: SDL converts where the hardware cannot.
   [[nodiscard]] bool Open();
   bool IsOpen();
-  int rate() const { return rate_; }
-  int buffer_frames() const { return buffer_frames_; }
 
   // Starts `clip` and returns. A sound still playing fades out and stops first. Both calls do
-  // nothing where there is no device.
-  void PlayAsync(std::shared_ptr<const Clip> clip);
+  // nothing and return false where there is no device.
+  bool PlayAsync(std::shared_ptr<const Clip> clip);
 
   // Plays `clip` to its end. Returns while the device still has the last two buffers (at least
-  // 50 ms) of it to take, so that the caller's next request follows the last frame without a
+  // 100 ms) of it to take, so that the caller's next request follows the last frame without a
   // gap; a request made then is queued behind it instead of cutting it. Returns at the latest
   // one second after the clip's length, should the device stop taking frames.
-  void PlaySync(std::shared_ptr<const Clip> clip);
+  bool PlaySync(std::shared_ptr<const Clip> clip);
 
   // For a signal handler: fades out what plays and returns once the fade has been heard.
   void FadeOutFromSignal();
 
  private:
   static void Callback(void *self, std::uint8_t *stream, int bytes);
-  // Returns the ticket a sync caller waits for; 0 where there is no device.
-  std::uint64_t Request(std::shared_ptr<const Clip> clip, bool sync);
+  // Returns the ticket a sync caller waits for (0 for async); nothing where there is no device.
+  std::optional<std::uint64_t> Request(std::shared_ptr<const Clip> clip, bool sync);
   // These need mutex_.
   bool OpenLocked();
   void CloseLocked();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -13,7 +14,10 @@ class DiskCapture {
   DiskCapture();
   // More than a synchronous sound's lead and a device buffer: what the device may still have to
   // take once the last request has returned.
-  static constexpr std::size_t kSettleFrames = 4 * sound::Player::kBufferFrames;
+  static constexpr std::size_t kSettleFrames =
+      std::max(2 * sound::Player::kBufferFrames,
+               sound::Player::kRate * sound::Player::kLeadMilliseconds / 1000) +
+      2 * sound::Player::kBufferFrames;
 
   sound::Player &player() { return *player_; }
   // Frames the device has taken so far.

@@ -22,7 +22,7 @@ TEST(NamedSound, ABadFilePlaysTheDefaultSoundAndTheNextRequestPlaysNormally) {
 
   DiskCapture capture;
   const sound::Clip fallback =
-      sound::ToDeviceFormat(sound::DefaultSound(), capture.player().rate());
+      sound::ToDeviceFormat(sound::DefaultSound(), sound::Player::kRate);
   std::vector<std::vector<float>> expected;
   for (const BadFile &bad : BadFiles()) {
     SCOPED_TRACE(bad.name);

@@ -49,7 +49,7 @@ TEST(Player, ANewRequestFadesTheOldSoundOutAndItNeverResumes) {
   std::vector<float> expected(first.begin(), first.begin() + cut);
   for (int i = 0; i < fade; ++i) expected.push_back(first[cut + i] * float(fade - i) / float(fade));
   expected.insert(expected.end(), second.begin(), second.end());
-  expected.resize(expected.size() + 2048, 0.0f);
+  expected.resize(expected.size() + sound::Player::kBufferFrames, 0.0f);
   const std::vector<float> heard = AlignedSegment(output, expected);
   ASSERT_EQ(heard.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -88,7 +88,7 @@ TEST(Player, AsynchronousReturnsAtOnceAndSynchronousWaitsForTheEnd) {
   start = std::chrono::steady_clock::now();
   player.PlaySync(Share(Tone(440, 0.5)));
   const auto waited = std::chrono::steady_clock::now() - start;
-  EXPECT_GT(waited, 400ms);
+  EXPECT_GT(waited, 500ms - 2 * std::chrono::milliseconds(sound::Player::kLeadMilliseconds));
   EXPECT_LT(waited, 1500ms);
 }
 

@@ -1,7 +1,11 @@
 #include "tests/support/desktop_session.h"
 
 #include <unistd.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -60,13 +64,32 @@ std::string DesktopSession::Xdotool(std::vector<std::string> args) const {
   return OnDisplay(args);
 }
 
-void DesktopSession::Click(int left, int top, int width, int height) const {
-  Xdotool({"mousemove", "--window", window_, std::to_string(left + width / 2),
-           std::to_string(kMenuBarHeight + top + height / 2), "click", "1"});
+std::chrono::steady_clock::time_point DesktopSession::Click(int left, int top, int width,
+                                                            int height) const {
+  const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> x(
+      xcb_connect(xvfb_.display().c_str(), nullptr), &xcb_disconnect);
+  if (xcb_connection_has_error(x.get())) throw std::runtime_error("no connection to the display");
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x.get())).data->root;
+  const std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> where(
+      xcb_translate_coordinates_reply(
+          x.get(),
+          xcb_translate_coordinates(x.get(), xcb_window_t(std::stoul(window_)), root,
+                                    std::int16_t(left + width / 2),
+                                    std::int16_t(kMenuBarHeight + top + height / 2)),
+          nullptr),
+      &std::free);
+  if (!where) throw std::runtime_error("the window has gone");
+  xcb_test_fake_input(x.get(), XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, where->dst_x,
+                      where->dst_y, 0);
+  xcb_test_fake_input(x.get(), XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  xcb_test_fake_input(x.get(), XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  // A round trip: the server has handled every request before it.
+  std::free(xcb_get_input_focus_reply(x.get(), xcb_get_input_focus(x.get()), nullptr));
+  return std::chrono::steady_clock::now();
 }
 
-void DesktopSession::ClickStringButton(int position) const {
-  Click(8 + 56 * (position - 1), 16, 49, 25);
+std::chrono::steady_clock::time_point DesktopSession::ClickStringButton(int position) const {
+  return Click(8 + 56 * (position - 1), 16, 49, 25);
 }
 
 std::optional<int> DesktopSession::Quit() {

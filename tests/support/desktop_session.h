@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@ namespace test_support {
 class Xvfb {
  public:
   Xvfb();
+  const std::string &display() const { return display_; }
   std::string environment() const { return "DISPLAY=" + display_; }
   void Stop() { server_.reset(); }
 
@@ -36,9 +38,10 @@ class DesktopSession {
   // Runs an X client, such as xdotool or xprop, on the session's display; returns its output.
   std::string OnDisplay(const std::vector<std::string> &command) const;
   std::string Xdotool(std::vector<std::string> args) const;
-  // Clicks the middle of a control given by its place in the client area.
-  void Click(int left, int top, int width, int height) const;
-  void ClickStringButton(int position) const;
+  // Clicks the middle of a control given by its place in the client area, as the mouse does
+  // (XTest); returns once the X server has taken the click.
+  std::chrono::steady_clock::time_point Click(int left, int top, int width, int height) const;
+  std::chrono::steady_clock::time_point ClickStringButton(int position) const;
   // "Menu" › "Quitter" from the keyboard; the wait status once the program has ended.
   std::optional<int> Quit();
 
