@@ -1,14 +1,21 @@
-// The program playing through a private PulseAudio server (a null sink on an anonymous socket)
-// that dies under it and comes back.
+// The program playing through a private PulseAudio server (a null sink on an anonymous socket):
+// as a desktop user hears it on a loaded machine, and when the server dies under it and comes
+// back.
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
 #include <thread>
 
 #include "tests/support/audio_files.h"
 #include "tests/support/desktop_session.h"
+#include "tests/support/pitch.h"
 
 namespace {
 
@@ -29,11 +36,17 @@ class PulseServer {
                                  "--use-pid-file=no", "--disable-shm=yes", "--log-target=stderr",
                                  "-L",
                                  "module-native-protocol-unix auth-anonymous=1 socket=" + socket(),
-                                 "-L", "module-null-sink sink_name=null"},
+                                 "-L", "module-null-sink sink_name=null rate=48000"},
         std::vector<std::string>{"HOME=" + (folder / "home").string(),
                                  "XDG_RUNTIME_DIR=" + (folder / "runtime").string(), "DISPLAY"},
         folder, -1, -1);
     for (int i = 0; i < 100 && !Answers(); ++i) std::this_thread::sleep_for(50ms);
+    // Reachable by a user other than the one running the tests.
+    std::filesystem::permissions(
+        folder, std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+        std::filesystem::perm_options::add);
+    std::filesystem::permissions(socket(), std::filesystem::perms::all,
+                                 std::filesystem::perm_options::add);
   }
   std::string socket() const { return (folder_ / "native").string(); }
   std::string address() const { return "unix:" + socket(); }
@@ -99,6 +112,218 @@ TEST(AudioServer, WithoutAnyServerTheWindowWorksAndStaysSilent) {
   const auto status = session.Quit();
   ASSERT_TRUE(status) << "the window no longer answers";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+}
+
+}  // namespace
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kMonitorRate = 48000;
+
+// The server's null sink heard through its monitor, recorded as it plays: each block of samples
+// stamped with the time it arrived.
+class Monitor {
+ public:
+  explicit Monitor(const PulseServer &server) {
+    int fds[2];
+    if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
+    recorder_ = std::make_unique<Process>(
+        std::vector<std::string>{"parec", "-s", server.address(), "-d", "null.monitor", "--raw",
+                                 "--format=s16le", "--rate=48000", "--channels=1",
+                                 "--latency-msec=5"},
+        std::vector<std::string>{}, ".", fds[1]);
+    ::close(fds[1]);
+    reader_ = std::thread([this, fd = fds[0]] {
+      std::int16_t block[256];
+      for (ssize_t got; (got = ::read(fd, block, sizeof block)) > 0;) {
+        const std::lock_guard lock(mutex_);
+        for (ssize_t i = 0; i < got / 2; ++i) samples_.push_back(block[i] / 32768.0f);
+        arrivals_.push_back({samples_.size(), Clock::now()});
+      }
+      ::close(fd);
+    });
+  }
+  ~Monitor() {
+    recorder_.reset();
+    reader_.join();
+  }
+  std::size_t size() {
+    const std::lock_guard lock(mutex_);
+    return samples_.size();
+  }
+  std::vector<float> Samples() {
+    const std::lock_guard lock(mutex_);
+    return samples_;
+  }
+  // When the first sound after sample `from` reached the monitor.
+  std::optional<Clock::time_point> Onset(std::size_t from, std::chrono::seconds deadline) {
+    const auto give_up = Clock::now() + deadline;
+    while (Clock::now() < give_up) {
+      {
+        const std::lock_guard lock(mutex_);
+        const auto sound = std::find_if(samples_.begin() + std::ptrdiff_t(from), samples_.end(),
+                                        [](float x) { return x != 0.0f; });
+        if (sound != samples_.end()) {
+          const std::size_t index = std::size_t(sound - samples_.begin());
+          const auto block =
+              std::find_if(arrivals_.begin(), arrivals_.end(),
+                           [&](const auto &arrival) { return arrival.first > index; });
+          return block->second -
+                 std::chrono::microseconds((block->first - index) * 1'000'000 / kMonitorRate);
+        }
+      }
+      std::this_thread::sleep_for(1ms);
+    }
+    return std::nullopt;
+  }
+  // Until the monitor has recorded `samples` in all, or `deadline` has passed.
+  bool WaitFor(std::size_t samples, std::chrono::seconds deadline) {
+    const auto give_up = Clock::now() + deadline;
+    while (size() < samples) {
+      if (Clock::now() > give_up) return false;
+      std::this_thread::sleep_for(10ms);
+    }
+    return true;
+  }
+
+ private:
+  std::unique_ptr<Process> recorder_;
+  std::thread reader_;
+  std::mutex mutex_;
+  std::vector<float> samples_;
+  std::vector<std::pair<std::size_t, Clock::time_point>> arrivals_;
+};
+
+// A busy loop on every core, as a build or a browser would make.
+std::vector<std::unique_ptr<Process>> LoadEveryCore() {
+  std::vector<std::unique_ptr<Process>> loops;
+  for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i) {
+    loops.push_back(std::make_unique<Process>(
+        std::vector<std::string>{"sh", "-c", "while :; do :; done"}, std::vector<std::string>{}));
+  }
+  return loops;
+}
+
+struct Region {
+  std::size_t begin, end;
+};
+
+// Stretches of sound parted by at least `gap` samples of digital silence.
+std::vector<Region> SoundingRegions(const std::vector<float> &samples, std::size_t from,
+                                    std::size_t gap) {
+  std::vector<Region> regions;
+  for (std::size_t i = from; i < samples.size(); ++i) {
+    if (samples[i] == 0.0f) continue;
+    if (regions.empty() || i - regions.back().end >= gap) {
+      regions.push_back({i, i + 1});
+    } else {
+      regions.back().end = i + 1;
+    }
+  }
+  return regions;
+}
+
+// Runs of digital silence inside `region` longer than a zero crossing's, away from the joins
+// between the notes it holds, `note` samples apart.
+std::vector<std::size_t> Dropouts(const std::vector<float> &samples, Region region,
+                                  std::size_t note) {
+  constexpr std::size_t kLongestZeroCrossing = 8;
+  // The damped end of one note and the attack of the next, where a 16-bit sample rounds to zero.
+  constexpr std::size_t kJoin = kMonitorRate / 50;
+  std::vector<std::size_t> dropouts;
+  std::size_t run = 0;
+  for (std::size_t i = region.begin; i < region.end; ++i) {
+    run = samples[i] == 0.0f ? run + 1 : 0;
+    const std::size_t into_note = (i - region.begin + kJoin) % note;
+    if (run == kLongestZeroCrossing + 1 && into_note > 2 * kJoin) dropouts.push_back(i);
+  }
+  return dropouts;
+}
+
+double Pitch(const std::vector<float> &samples, std::size_t begin, double hz) {
+  const std::vector<float> second(samples.begin() + std::ptrdiff_t(begin),
+                                  samples.begin() + std::ptrdiff_t(begin + kMonitorRate));
+  return test_support::EstimateFrequency(second, kMonitorRate, hz * 0.97, hz * 1.03);
+}
+
+const double kStringHz[] = {82.4069, 110.0, 146.8324, 195.9977, 246.9417, 329.6276};
+
+// As a desktop user runs it: no real-time priority, every core busy. The sound must come
+// through whole: no silence inside a note, every note at its pitch after the server's resampling
+// to 48 kHz, and the repeated arpeggio as long as its notes.
+TEST(AudioServer, PlaysWithoutDropoutsOnALoadedMachineAsAnOrdinaryUser) {
+  TempDir folder;
+  std::filesystem::permissions(
+      folder.path(), std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+      std::filesystem::perm_options::add);
+  PulseServer server(folder.path() / "pulse");
+  ASSERT_TRUE(server.Answers());
+  Monitor monitor(server);
+  const auto load = LoadEveryCore();
+  std::vector<std::string> command{kProgram};
+  if (::geteuid() == 0) {
+    command.insert(command.begin(),
+                   {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
+  }
+  DesktopSession session(command, folder.path(), folder.path() / "unused.raw",
+                         {"SDL_AUDIODRIVER=pulseaudio", "PULSE_SERVER=" + server.address()});
+  const std::size_t note = std::size_t(3.5 * kMonitorRate);
+
+  // Click to sound, the device closed (it opens), then open (within a second of the last sound).
+  std::size_t from = monitor.size();
+  const auto clicked = session.ClickStringButton(1);
+  const auto opened_onset = monitor.Onset(from, 10s);
+  ASSERT_TRUE(opened_onset) << "E1 never reached the server";
+  ASSERT_TRUE(monitor.WaitFor(monitor.size() + note + kMonitorRate / 4, 10s));
+  from = monitor.size();
+  const auto clicked_open = session.ClickStringButton(6);
+  const auto open_onset = monitor.Onset(from, 10s);
+  ASSERT_TRUE(open_onset) << "E3 never reached the server";
+  const auto ms = [](Clock::duration d) {
+    return std::chrono::duration_cast<std::chrono::microseconds>(d).count() / 1000.0;
+  };
+  RecordProperty("click_to_sound_device_closed_ms", std::to_string(ms(*opened_onset - clicked)));
+  RecordProperty("click_to_sound_device_open_ms", std::to_string(ms(*open_onset - clicked_open)));
+  std::printf("click to sound: %.1f ms opening the device, %.1f ms with it open\n",
+              ms(*opened_onset - clicked), ms(*open_onset - clicked_open));
+
+  if (std::getenv("TIVAREL_ONLY_LATENCY")) return;
+  // A1 repeated, then the arpeggio, clicked while the repetitions hold the window.
+  ASSERT_TRUE(monitor.WaitFor(monitor.size() + note, 10s));
+  from = monitor.size();
+  session.Click(8, 56, 113, 25);  // the repeat box
+  session.ClickStringButton(2);
+  session.Click(8, 56, 113, 25);
+  session.Click(344, 16, 81, 25);
+  const std::size_t expected = 4 * (note + kMonitorRate) + 6 * note;
+  ASSERT_TRUE(monitor.WaitFor(from + expected + kMonitorRate, 120s)) << "the sequences never ended";
+  const auto status = session.Quit();
+  ASSERT_TRUE(status && WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+
+  const std::vector<float> samples = monitor.Samples();
+  if (const char *dump = std::getenv("TIVAREL_MONITOR_DUMP")) {
+    FILE *f = std::fopen(dump, "wb");
+    std::fwrite(samples.data(), sizeof(float), samples.size(), f);
+    std::fclose(f);
+    std::printf("from %zu\n", from);
+  }
+  const std::vector<Region> regions = SoundingRegions(samples, from, kMonitorRate / 4);
+  ASSERT_EQ(regions.size(), 5u) << "four A1 and one arpeggio";
+  for (std::size_t i = 0; i < regions.size(); ++i) {
+    SCOPED_TRACE(i < 4 ? "A1 number " + std::to_string(i + 1) : std::string("the arpeggio"));
+    const Region region = regions[i];
+    const std::size_t notes = i < 4 ? 1 : 6;
+    EXPECT_NEAR(double(region.end - region.begin), double(notes * note), kMonitorRate / 100.0)
+        << "samples: a dropout lengthens it";
+    EXPECT_EQ(Dropouts(samples, region, note), std::vector<std::size_t>{}) << "silence inside";
+    for (std::size_t k = 0; k < notes; ++k) {
+      const double hz = i < 4 ? kStringHz[1] : kStringHz[k];
+      const std::size_t begin = region.begin + k * note + kMonitorRate / 5;
+      EXPECT_NEAR(test_support::Cents(Pitch(samples, begin, hz), hz), 0.0, 0.5) << "note " << k + 1;
+    }
+  }
 }
 
 }  // namespace

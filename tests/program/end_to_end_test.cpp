@@ -61,17 +61,23 @@ TEST(EndToEnd, ClicksPlayTheRightNotesInOrderAndQuitEndsTheProgram) {
   // Started from another folder: the notes are found beside the program.
   test_support::DesktopSession session({kProgram}, folder.path(), capture);
 
-  session.ClickStringButton(1);         // E1 alone
-  std::this_thread::sleep_for(2700ms);  // the note is over, but the device not yet closed:
-                                        // reopened, it would start a new capture file
-  session.ClickStringButton(1);         // E1, then E3 cutting it
-  std::this_thread::sleep_for(500ms);
-  session.ClickStringButton(6);
-  std::this_thread::sleep_for(2700ms);  // the note is over, but the device not yet closed:
-                                        // reopened, it would start a new capture file
-  session.Click(8, 56, 113, 25);        // the repeat box
-  session.ClickStringButton(2);         // A1: four notes and four silences
-  std::this_thread::sleep_for(15s);
+  const std::size_t note_length = test_support::ReadSound(kSounds / "2_LA1.wav").size();
+  // Each click comes once the sound before it is over, but before the device closes for
+  // silence a second later: reopened, it would start a new capture file.
+  const auto click_after = [&](std::size_t frames, auto click) {
+    ASSERT_TRUE(session.WaitForCapture(session.CapturedFrames() + frames))
+        << "the device stopped taking frames";
+    click();
+  };
+  session.ClickStringButton(1);                                                     // E1 alone
+  click_after(note_length + kRate * 2 / 5, [&] { session.ClickStringButton(1); });  // E1 again,
+  click_after(kRate / 2, [&] { session.ClickStringButton(6); });                    // cut by E3
+  click_after(note_length + kRate * 2 / 5, [&] {
+    session.Click(8, 56, 113, 25);  // the repeat box
+    session.ClickStringButton(2);   // A1: four notes and four silences
+  });
+  ASSERT_TRUE(session.WaitForCapture(session.CapturedFrames() + 4 * (note_length + kRate)))
+      << "the repeated note never ended";
 
   const auto status = session.Quit();
   ASSERT_TRUE(status) << "Quitter did not end the program";
@@ -101,7 +107,6 @@ TEST(EndToEnd, ClicksPlayTheRightNotesInOrderAndQuitEndsTheProgram) {
   EXPECT_NEAR(test_support::Cents(Pitch(after, 329.6276), 329.6276), 0.0, 0.1);
 
   // A1 four times, each followed by exactly one second of silence before the next.
-  const std::size_t note_length = test_support::ReadSound(kSounds / "2_LA1.wav").size();
   for (std::size_t i = 2; i < 6; ++i) {
     SCOPED_TRACE("A1 number " + std::to_string(i - 1));
     const std::vector<float> note = Slice(output, regions[i].begin, regions[i].end);

@@ -22,6 +22,8 @@ using test_support::TempDir;
 
 const std::string kProgram = TIVAREL_PROGRAM;
 const std::filesystem::path kSounds = TIVAREL_SOUNDS_DIR;
+// Beyond a sound's own length: the device may open a little after the click.
+constexpr std::size_t kSettleFrames = sound::Player::kRate / 2;
 
 void StartRepeatedArpeggio(const DesktopSession &session) {
   session.Click(8, 56, 113, 25);   // the repeat box
@@ -57,11 +59,11 @@ TEST(Environment, PlaysWithoutHomeAndFromAWorkingDirectoryThatIsGone) {
   DesktopSession session({kProgram}, gone, capture, {"HOME"});
   std::filesystem::remove(gone);
   session.ClickStringButton(4);
-  std::this_thread::sleep_for(3s);
+  const std::vector<float> note = test_support::ReadSound(kSounds / "4_SOL2.wav");
+  ASSERT_TRUE(session.WaitForCapture(note.size() + kSettleFrames)) << "G2 never played whole";
   const auto status = session.Quit();
   ASSERT_TRUE(status && WIFEXITED(*status));
   EXPECT_EQ(WEXITSTATUS(*status), 0);
-  const std::vector<float> note = test_support::ReadSound(kSounds / "4_SOL2.wav");
   EXPECT_EQ(test_support::FirstMismatch(
                 test_support::AlignedSegment(test_support::ReadRawFloats(capture), note), note),
             -1);
@@ -88,11 +90,12 @@ TEST(Environment, AnUnreadableSoundInAReadOnlyFolderGivesTheDefaultSound) {
       {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", kProgram}, shelf,
       out / "capture.raw");
   session.ClickStringButton(1);
-  std::this_thread::sleep_for(1500ms);
+  const sound::Clip fallback = sound::ToDeviceFormat(sound::DefaultSound(), sound::Player::kRate);
+  ASSERT_TRUE(session.WaitForCapture(fallback.size() + kSettleFrames))
+      << "the default sound never played whole";
   const auto status = session.Quit();
   ASSERT_TRUE(status && WIFEXITED(*status));
   EXPECT_EQ(WEXITSTATUS(*status), 0);
-  const sound::Clip fallback = sound::ToDeviceFormat(sound::DefaultSound(), sound::Player::kRate);
   EXPECT_EQ(
       test_support::FirstMismatch(
           test_support::AlignedSegment(test_support::ReadRawFloats(out / "capture.raw"), fallback),

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 namespace test_support {
 namespace {
@@ -46,13 +47,29 @@ DesktopSession::DesktopSession(const std::vector<std::string> &command,
                                const std::filesystem::path &working_directory,
                                const std::filesystem::path &capture,
                                std::vector<std::string> environment)
-    : program_(command,
+    : capture_(capture),
+      program_(command,
                With({xvfb_.environment(), "QT_QPA_PLATFORM", "SDL_AUDIODRIVER=disk",
                      "SDL_DISKAUDIOFILE=" + capture.string()},
                     environment),
                working_directory) {
   window_ = Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Tivarel"});
   window_ = window_.substr(0, window_.find('\n'));
+}
+
+std::size_t DesktopSession::CapturedFrames() const {
+  std::error_code error;
+  const auto bytes = std::filesystem::file_size(capture_, error);
+  return error ? 0 : std::size_t(bytes / sizeof(float));
+}
+
+bool DesktopSession::WaitForCapture(std::size_t frames, std::chrono::seconds deadline) const {
+  const auto give_up = std::chrono::steady_clock::now() + deadline;
+  while (CapturedFrames() < frames) {
+    if (std::chrono::steady_clock::now() > give_up) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
 }
 
 std::string DesktopSession::OnDisplay(const std::vector<std::string> &command) const {

@@ -32,6 +32,10 @@ class DesktopSession {
                  const std::filesystem::path &working_directory,
                  const std::filesystem::path &capture, std::vector<std::string> environment = {});
   const std::string &window() const { return window_; }
+  // Frames the audio device has taken so far; false once `deadline` has passed without them.
+  std::size_t CapturedFrames() const;
+  [[nodiscard]] bool WaitForCapture(std::size_t frames,
+                                    std::chrono::seconds deadline = std::chrono::seconds(30)) const;
   Process &program() { return program_; }
   // The display goes away under the program's feet.
   void StopDisplay() { xvfb_.Stop(); }
@@ -47,6 +51,7 @@ class DesktopSession {
 
  private:
   Xvfb xvfb_;
+  std::filesystem::path capture_;
   Process program_;
   std::string window_;
 };

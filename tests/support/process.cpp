@@ -23,6 +23,8 @@ Process::Process(const std::vector<std::string> &argv, const std::vector<std::st
         ::setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
       }
     }
+    // As a desktop starts a program, whatever the shell running the tests ignores.
+    for (const int signal : {SIGINT, SIGTERM, SIGQUIT}) ::signal(signal, SIG_DFL);
     if (stdout_fd >= 0) ::dup2(stdout_fd, STDOUT_FILENO);
     if (stderr_fd >= 0) ::dup2(stderr_fd, STDERR_FILENO);
     if (::chdir(working_directory.c_str()) != 0) ::_exit(126);
