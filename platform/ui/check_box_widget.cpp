@@ -16,6 +16,7 @@ constexpr qreal kBoxSide = 13;
 constexpr qreal kBoxBorder = 1;
 constexpr qreal kFocusGap = 1;    // between the box and the focus ring
 constexpr qreal kEdgeMargin = 1;  // between the focus ring and the control's edge
+constexpr int kCaptionGap = 2;    // between the focus ring and a caption after the box
 constexpr qreal kCheckMarkWidth = 2;
 
 // Dark grey against the box's white and the yellow around it: about 10:1 against both.
@@ -68,7 +69,7 @@ void CheckBoxWidget::paintEvent(QPaintEvent *) {
   if (caption_first_) {
     caption.setRight(int(reach.left()) - 1);
   } else {
-    caption.setLeft(int(std::ceil(reach.right() + kEdgeMargin)));
+    caption.setLeft(int(std::ceil(reach.right())) + kCaptionGap);
   }
   style()->drawItemText(&painter, caption, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
                         palette(), isEnabled(), text(), foregroundRole());
