@@ -13,8 +13,8 @@ class QStyleOption;
 // Its width at 96 dpi.
 inline constexpr qreal kFocusRingWidth = 2;
 
-// As the desktop does by default: the ring shows once the keyboard has moved the focus, not
-// after a click.
+// As the desktop does by default: no ring in a window until the keyboard has moved its focus,
+// so a click alone brings none.
 bool ShowsFocusRing(const QStyleOption &option);
 
 // The ring with `outer` (device pixels) as its outer edge.
