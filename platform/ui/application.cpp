@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/ui/display.h"
+#include "platform/ui/style.h"
 
 TApplication *Application = nullptr;
 
@@ -20,7 +21,6 @@ int argument_count = 1;
 char program_name[] = "tivarel";
 char *arguments[] = {program_name, nullptr};
 
-constexpr const char *kStyle = "Fusion";  // the same look on every desktop
 // The program's icon, where the program carries one among its resources.
 constexpr const char *kIconResource = ":/application-icon.xpm";
 
@@ -41,7 +41,7 @@ void TApplication::Initialize() {
   if (const std::string why = DisplayProblem(); !why.empty()) throw Exception(why);
   QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
   qt_ = std::make_unique<QApplication>(argument_count, arguments);
-  QApplication::setStyle(kStyle);
+  QApplication::setStyle(new Style);  // the application owns it
   if (QFile::exists(kIconResource)) QApplication::setWindowIcon(QIcon(kIconResource));
 }
 

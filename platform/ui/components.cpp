@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "platform/ui/application.h"
+#include "platform/ui/check_box_widget.h"
 #include "platform/ui/text.h"
 
 namespace {
@@ -59,9 +60,8 @@ void TButton::ShowCaption() {
   button()->setText(Literally(Caption()));
 }
 
-TCheckBox::TCheckBox(QWidget *parent, bool caption_on_left) : TControl(new QCheckBox(parent)) {
-  if (caption_on_left) check_box()->setLayoutDirection(Qt::RightToLeft);
-}
+TCheckBox::TCheckBox(QWidget *parent, bool caption_on_left)
+    : TControl(new CheckBoxWidget(parent, caption_on_left)) {}
 
 QCheckBox *TCheckBox::check_box() const {
   return static_cast<QCheckBox *>(widget());

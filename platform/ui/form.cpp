@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "platform/ui/exception.h"
+#include "platform/ui/frame_extents.h"
 #include "platform/ui/text.h"
 
 namespace {
@@ -51,11 +52,21 @@ void TForm::Close() {
 
 void TForm::Show() {
   if (!shown_) {
-    const QRect screen = window_->screen()->availableGeometry();
-    window_->move(screen.center() - window_->rect().center());
+    PlaceAtScreenCentre();
     shown_ = true;
   }
   window_->show();
+}
+
+void TForm::PlaceAtScreenCentre() {
+  window_->winId();  // the window manager can tell the frame of a window that exists
+  const QMargins frame =
+      FrameExtentsBeforeMapping(window_->windowHandle()) / window_->devicePixelRatio();
+  const QRect screen = window_->screen()->availableGeometry();
+  const QSize outer = window_->size().grownBy(frame);
+  const QPoint outer_corner(screen.x() + (screen.width() - outer.width()) / 2,
+                            screen.y() + (screen.height() - outer.height()) / 2);
+  window_->setGeometry(QRect(outer_corner + QPoint(frame.left(), frame.top()), window_->size()));
 }
 
 void TForm::SetUp(std::string_view caption, int width, int height, TColor color,
@@ -75,6 +86,7 @@ Control *TForm::Adopt(std::unique_ptr<Control> control, const TControlStyle &sty
   Paint(widget, QPalette::WindowText, style.font.color);
   Paint(widget, QPalette::ButtonText, style.font.color);
   control->SetCaption(style.caption);
+  if (style.description) widget->setAccessibleDescription(FromWindows1252(style.description));
   Control *raw = control.get();
   components_.push_back(std::move(control));
   return raw;

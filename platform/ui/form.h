@@ -16,6 +16,7 @@ struct TControlStyle {
   TBounds bounds;
   const char *caption;
   TFont font;
+  const char *description;  // the accessible description; none where null
 };
 
 // A top-level window: a menu bar above a client area in which controls sit at fixed positions.
@@ -41,6 +42,8 @@ class TForm : public TComponent {
   void SetTabOrder(const std::vector<TControl *> &controls);
 
  private:
+  // By the outer edges of its frame, where the window manager tells the frame beforehand.
+  void PlaceAtScreenCentre();
   template <class Control>
   Control *Adopt(std::unique_ptr<Control> control, const TControlStyle &style);
 

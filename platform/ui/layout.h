@@ -26,6 +26,7 @@ struct TControlLayout {
   TAlignment alignment = taRightJustify;
   int tab_order = -1;  // -1: takes no focus
   THandler<Form> on_click = nullptr;
+  const char *description = nullptr;  // what a screen reader tells of it beside its caption
 };
 
 template <class Form>
@@ -79,7 +80,7 @@ void AddMenus(Form &form, TMainMenu &bar, const std::vector<TMenuLayout<Form>> &
 
 template <class Form>
 TControl *AddControl(Form &form, const TControlLayout<Form> &row) {
-  const TControlStyle style{row.bounds, row.caption, row.font};
+  const TControlStyle style{row.bounds, row.caption, row.font, row.description};
   if (auto member = std::get_if<TButton * Form::*>(&row.member)) {
     TButton *button = form.CreateButton(style);
     button->OnClick = Bind(form, row.on_click);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontInfo>
@@ -163,9 +165,52 @@ TEST_F(MainForm, WindowHasItsCaptionSizeAndColours) {
   const QWidget *box = form_->CheckBox1->widget();
   EXPECT_EQ(box->palette().color(box->backgroundRole()), QColor(255, 255, 0));
   EXPECT_TRUE(box->autoFillBackground());
-  EXPECT_EQ(box->layoutDirection(), Qt::RightToLeft) << "the caption stands left of the box";
   EXPECT_FALSE(form_->CheckBox1->Checked());
   window()->close();
+}
+
+TEST_F(MainForm, ScreenReadersHearTheCaptionsAndEachStringDescribed) {
+  struct Row {
+    const char *name;
+    TControl *control;
+    QString description;
+  };
+  const Row rows[] = {
+      {"Button1", form_->Button1, "corde 1, mi grave, 82,4 Hz"},
+      {"Button2", form_->Button2, "corde 2, la, 110 Hz"},
+      {"Button3", form_->Button3, QString::fromUtf8("corde 3, ré, 146,8 Hz")},
+      {"Button4", form_->Button4, "corde 4, sol, 196 Hz"},
+      {"Button5", form_->Button5, "corde 5, si, 246,9 Hz"},
+      {"Button6", form_->Button6, "corde 6, mi aigu, 329,6 Hz"},
+      {"Button7", form_->Button7, ""},
+      {"CheckBox1", form_->CheckBox1, ""},
+  };
+  for (auto notation : {&TForm1::Notationlatine1, &TForm1::Notationanglosaxonne1}) {
+    (form_.get()->*notation)->Click();
+    for (const Row &row : rows) {
+      SCOPED_TRACE(row.name);
+      QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(row.control->widget());
+      ASSERT_NE(heard, nullptr);
+      EXPECT_EQ(heard->text(QAccessible::Name), row.control->widget()->property("text").toString());
+      EXPECT_EQ(heard->text(QAccessible::Description), row.description);
+    }
+  }
+}
+
+TEST_F(MainForm, TheCheckBoxTogglesOnAClickAnywhereOnIt) {
+  struct Row {
+    const char *name;
+    QPoint at;
+  };
+  const Row rows[] = {{"left edge", {0, 12}},    {"caption", {40, 12}}, {"box", {102, 12}},
+                      {"right edge", {112, 12}}, {"top", {56, 0}},      {"bottom", {56, 24}}};
+  bool checked = false;
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.name);
+    QTest::mouseClick(form_->CheckBox1->widget(), Qt::LeftButton, {}, row.at);
+    checked = !checked;
+    EXPECT_EQ(form_->CheckBox1->Checked(), checked);
+  }
 }
 
 TEST_F(MainForm, NotationCommandsRelabelOnlyTheStringButtons) {

@@ -27,6 +27,7 @@ const std::string kProgram = TIVAREL_PROGRAM;
 const std::filesystem::path kBuild = TIVAREL_BUILD_DIR;
 const std::filesystem::path kResources = TIVAREL_RESOURCES_DIR;
 const std::string kId = "org.tivarel.Tivarel";
+const std::filesystem::path kIconTheme = kBuild / "resources/hicolor";
 
 std::map<std::string, std::string> VersionInformation(const std::string &program) {
   TempDir folder;
@@ -64,7 +65,7 @@ TEST(Desktop, VersionInformationIsInTheExecutable) {
 
 TEST(Desktop, IconIsThirtyTwoPixelsInSixteenColoursAtMost) {
   for (const std::filesystem::path &path :
-       {kResources / "tivarel.xpm", kBuild / "resources" / (kId + ".png")}) {
+       {kResources / "tivarel.xpm", kIconTheme / "32x32/apps" / (kId + ".png")}) {
     SCOPED_TRACE(path.string());
     const QImage icon(QString::fromStdString(path.string()));
     ASSERT_FALSE(icon.isNull());
@@ -77,6 +78,58 @@ TEST(Desktop, IconIsThirtyTwoPixelsInSixteenColoursAtMost) {
     EXPECT_GE(colours.size(), 4u) << "a picture, not a blank";
   }
 }
+
+struct LauncherIcon {
+  const char *name;
+  std::string file;  // in the icon theme's folder
+  int size;          // as drawn, in pixels
+};
+
+void PrintTo(const LauncherIcon &icon, std::ostream *out) {
+  *out << icon.name;
+}
+
+class LauncherIcons : public testing::TestWithParam<LauncherIcon> {};
+
+QImage Drawn(const LauncherIcon &icon, const std::filesystem::path &folder) {
+  const std::filesystem::path file = kIconTheme / icon.file;
+  if (file.extension() != ".svg") return QImage(QString::fromStdString(file.string()));
+  // librsvg draws it, as the desktops that show launchers do.
+  const std::filesystem::path png = folder / "drawn.png";
+  const std::string size = std::to_string(icon.size);
+  test_support::Run({"rsvg-convert", "-w", size, "-h", size, file.string(), "-o", png.string()});
+  return QImage(QString::fromStdString(png.string()));
+}
+
+TEST_P(LauncherIcons, AreTheWindowIconDrawnLarger) {
+  TempDir folder;
+  const QImage icon = QImage(QString::fromStdString((kResources / "tivarel.xpm").string()))
+                          .convertToFormat(QImage::Format_ARGB32);
+  const QImage drawn = Drawn(GetParam(), folder.path()).convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(drawn.size(), QSize(GetParam().size, GetParam().size));
+  // The middle of the square each pixel of the icon became has that pixel's colour.
+  const double scale = GetParam().size / 32.0;
+  int mismatches = 0;
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      const QRgb expected = icon.pixel(x, y);
+      const QRgb actual = drawn.pixel(int((x + 0.5) * scale), int((y + 0.5) * scale));
+      const bool both_clear = qAlpha(expected) == 0 && qAlpha(actual) == 0;
+      if (!both_clear && actual != expected) ++mismatches;
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, LauncherIcons,
+    testing::Values(LauncherIcon{"Png48", "48x48/apps/org.tivarel.Tivarel.png", 48},
+                    LauncherIcon{"Png64", "64x64/apps/org.tivarel.Tivarel.png", 64},
+                    LauncherIcon{"Png128", "128x128/apps/org.tivarel.Tivarel.png", 128},
+                    LauncherIcon{"Png256", "256x256/apps/org.tivarel.Tivarel.png", 256},
+                    LauncherIcon{"SvgAt48", "scalable/apps/org.tivarel.Tivarel.svg", 48},
+                    LauncherIcon{"SvgAt256", "scalable/apps/org.tivarel.Tivarel.svg", 256}),
+    [](const testing::TestParamInfo<LauncherIcon> &info) { return info.param.name; });
 
 TEST(Desktop, EntryAndMetadataValidate) {
   EXPECT_NO_THROW(
@@ -105,13 +158,18 @@ void ExpectInstalledProgramPlays(const std::filesystem::path &root) {
 }
 
 void ExpectInstalledFiles(const std::filesystem::path &root) {
-  for (const char *file :
-       {"bin/tivarel", "share/applications/org.tivarel.Tivarel.desktop",
-        "share/metainfo/org.tivarel.Tivarel.metainfo.xml",
-        "share/icons/hicolor/32x32/apps/org.tivarel.Tivarel.png", "share/tivarel/sounds/1_MI1.wav",
-        "share/tivarel/sounds/2_LA1.wav", "share/tivarel/sounds/3_RE2.wav",
-        "share/tivarel/sounds/4_SOL2.wav", "share/tivarel/sounds/5_SI2.wav",
-        "share/tivarel/sounds/6_MI3.wav", "share/tivarel/sounds/MUTE.wav"}) {
+  for (const char *file : {"bin/tivarel", "share/applications/org.tivarel.Tivarel.desktop",
+                           "share/metainfo/org.tivarel.Tivarel.metainfo.xml",
+                           "share/icons/hicolor/32x32/apps/org.tivarel.Tivarel.png",
+                           "share/icons/hicolor/48x48/apps/org.tivarel.Tivarel.png",
+                           "share/icons/hicolor/64x64/apps/org.tivarel.Tivarel.png",
+                           "share/icons/hicolor/128x128/apps/org.tivarel.Tivarel.png",
+                           "share/icons/hicolor/256x256/apps/org.tivarel.Tivarel.png",
+                           "share/icons/hicolor/scalable/apps/org.tivarel.Tivarel.svg",
+                           "share/tivarel/sounds/1_MI1.wav", "share/tivarel/sounds/2_LA1.wav",
+                           "share/tivarel/sounds/3_RE2.wav", "share/tivarel/sounds/4_SOL2.wav",
+                           "share/tivarel/sounds/5_SI2.wav", "share/tivarel/sounds/6_MI3.wav",
+                           "share/tivarel/sounds/MUTE.wav"}) {
     EXPECT_TRUE(std::filesystem::is_regular_file(root / file)) << file;
   }
 }
@@ -120,6 +178,9 @@ TEST(Desktop, InstalledProgramFindsItsSoundsFromAnyFolder) {
   TempDir prefix;
   test_support::Run({"cmake", "--install", kBuild.string(), "--prefix", prefix.path().string()});
   ExpectInstalledFiles(prefix.path());
+  // The entry, the metadata and the icon they name, as installed together.
+  EXPECT_NO_THROW(
+      test_support::Run({"appstreamcli", "validate-tree", "--no-net", prefix.path().string()}));
   ExpectInstalledProgramPlays(prefix.path());
 }
 

@@ -1,0 +1,104 @@
+// Menu access keys: underlined only while Alt is held, and in a menu opened that way, as the
+// desktop shows them by default; working as ever.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStyle>
+#include <QTest>
+
+#include <memory>
+#include <set>
+
+#include "app/form1.h"
+#include "platform/ui/application.h"
+#include "tests/app/pixels.h"
+
+namespace {
+
+class AccessKeys : public testing::Test {
+ protected:
+  AccessKeys() : form_(NewForm<TForm1>(Application)) {
+    Form1 = form_.get();
+    form_->Show();
+    window()->activateWindow();
+  }
+  ~AccessKeys() override {
+    form_->Close();
+    Form1 = nullptr;
+  }
+
+  QMainWindow *window() const { return form_->window(); }
+  QMenuBar *bar() const { return form_->MainMenu1->bar(); }
+  bool CuesShown(const QWidget *widget) const {
+    return widget->style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, widget);
+  }
+
+  std::unique_ptr<TForm1> form_;
+};
+
+TEST_F(AccessKeys, UnderlinedUnderTheFirstLetterOnlyWhileAltIsHeld) {
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+  const QImage plain = test_pixels::Rendered(bar());
+  QTest::keyPress(window(), Qt::Key_Alt);
+  const QImage held = test_pixels::Rendered(bar());
+  QTest::keyRelease(window(), Qt::Key_Alt);
+  EXPECT_EQ(test_pixels::Rendered(bar()), plain) << "still underlined once Alt is let go";
+
+  const QFontMetrics metrics(bar()->font());
+  for (QAction *menu : bar()->actions()) {
+    SCOPED_TRACE(menu->text().toStdString());
+    const QRect item = bar()->actionGeometry(menu);
+    std::set<int> rows, columns;
+    for (int y = 0; y < held.height(); ++y) {
+      for (int x = item.left(); x <= item.right(); ++x) {
+        if (held.pixel(x, y) == plain.pixel(x, y)) continue;
+        rows.insert(y);
+        columns.insert(x);
+      }
+    }
+    ASSERT_FALSE(rows.empty()) << "nothing underlined";
+    EXPECT_LE(rows.size(), 2u) << "more than a line";
+    const QChar first = menu->text().at(menu->text().indexOf('&') + 1);
+    EXPECT_LE(*columns.rbegin() - *columns.begin(), metrics.horizontalAdvance(first) + 1)
+        << "wider than the letter";
+  }
+}
+
+TEST_F(AccessKeys, OpenTheMenusAndChooseTheirCommandsAsBefore) {
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+  QTest::keyClick(window(), Qt::Key_O, Qt::AltModifier);
+  QWidget *option = QApplication::activePopupWidget();
+  ASSERT_EQ(option, form_->Option1->action()->menu());
+  EXPECT_TRUE(CuesShown(option)) << "a menu opened with Alt shows its keys until it closes";
+  QTest::keyClick(option, Qt::Key_N);
+  EXPECT_EQ(form_->Button3->Caption(),
+            "r\xE9"
+            "2");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !CuesShown(bar()); }))
+      << "keys still shown after the menu closed";
+
+  QApplication::setActiveWindow(window());  // the offscreen platform leaves the closed menu active
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+  QTest::keyClick(window(), Qt::Key_M, Qt::AltModifier);
+  QWidget *menu = QApplication::activePopupWidget();
+  ASSERT_EQ(menu, form_->Menu1->action()->menu());
+  QTest::keyClick(menu, Qt::Key_Q);
+  EXPECT_FALSE(window()->isVisible()) << "Quitter";
+}
+
+TEST_F(AccessKeys, NotShownInAMenuOpenedWithTheMouse) {
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+  QTest::mouseClick(bar(), Qt::LeftButton, {},
+                    bar()->actionGeometry(form_->Option1->action()).center());
+  QWidget *option = QApplication::activePopupWidget();
+  ASSERT_EQ(option, form_->Option1->action()->menu());
+  EXPECT_FALSE(CuesShown(option));
+  option->close();
+}
+
+}  // namespace
