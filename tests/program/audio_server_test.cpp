@@ -288,7 +288,6 @@ TEST(AudioServer, PlaysWithoutDropoutsOnALoadedMachineAsAnOrdinaryUser) {
   std::printf("click to sound: %.1f ms opening the device, %.1f ms with it open\n",
               ms(*opened_onset - clicked), ms(*open_onset - clicked_open));
 
-  if (std::getenv("TIVAREL_ONLY_LATENCY")) return;
   // A1 repeated, then the arpeggio, clicked while the repetitions hold the window.
   ASSERT_TRUE(monitor.WaitFor(monitor.size() + note, 10s));
   from = monitor.size();
@@ -303,12 +302,6 @@ TEST(AudioServer, PlaysWithoutDropoutsOnALoadedMachineAsAnOrdinaryUser) {
   EXPECT_EQ(WEXITSTATUS(*status), 0);
 
   const std::vector<float> samples = monitor.Samples();
-  if (const char *dump = std::getenv("TIVAREL_MONITOR_DUMP")) {
-    FILE *f = std::fopen(dump, "wb");
-    std::fwrite(samples.data(), sizeof(float), samples.size(), f);
-    std::fclose(f);
-    std::printf("from %zu\n", from);
-  }
   const std::vector<Region> regions = SoundingRegions(samples, from, kMonitorRate / 4);
   ASSERT_EQ(regions.size(), 5u) << "four A1 and one arpeggio";
   for (std::size_t i = 0; i < regions.size(); ++i) {
