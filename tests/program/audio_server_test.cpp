@@ -121,8 +121,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kMonitorRate = 48000;
 
-// The server's null sink heard through its monitor, recorded as it plays: each block of samples
-// stamped with the time it arrived.
+// The server's null sink heard through its monitor, recorded as it plays. The monitor runs in
+// real time, so a sample's index tells when it was played: counted from the moment the first
+// sample was, which the block that arrived soonest after being played tells best.
 class Monitor {
  public:
   explicit Monitor(const PulseServer &server) {
@@ -137,9 +138,10 @@ class Monitor {
     reader_ = std::thread([this, fd = fds[0]] {
       std::int16_t block[256];
       for (ssize_t got; (got = ::read(fd, block, sizeof block)) > 0;) {
+        const auto now = Clock::now();
         const std::lock_guard lock(mutex_);
         for (ssize_t i = 0; i < got / 2; ++i) samples_.push_back(block[i] / 32768.0f);
-        arrivals_.push_back({samples_.size(), Clock::now()});
+        origin_ = std::min(origin_, now - SamplesTime(samples_.size()));
       }
       ::close(fd);
     });
@@ -156,7 +158,7 @@ class Monitor {
     const std::lock_guard lock(mutex_);
     return samples_;
   }
-  // When the first sound after sample `from` reached the monitor.
+  // When the first sound after sample `from` was played.
   std::optional<Clock::time_point> Onset(std::size_t from, std::chrono::seconds deadline) {
     const auto give_up = Clock::now() + deadline;
     while (Clock::now() < give_up) {
@@ -165,12 +167,7 @@ class Monitor {
         const auto sound = std::find_if(samples_.begin() + std::ptrdiff_t(from), samples_.end(),
                                         [](float x) { return x != 0.0f; });
         if (sound != samples_.end()) {
-          const std::size_t index = std::size_t(sound - samples_.begin());
-          const auto block =
-              std::find_if(arrivals_.begin(), arrivals_.end(),
-                           [&](const auto &arrival) { return arrival.first > index; });
-          return block->second -
-                 std::chrono::microseconds((block->first - index) * 1'000'000 / kMonitorRate);
+          return origin_ + SamplesTime(std::size_t(sound - samples_.begin()));
         }
       }
       std::this_thread::sleep_for(1ms);
@@ -188,11 +185,16 @@ class Monitor {
   }
 
  private:
+  static Clock::duration SamplesTime(std::size_t samples) {
+    return std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(double(samples) / kMonitorRate));
+  }
+
   std::unique_ptr<Process> recorder_;
   std::thread reader_;
   std::mutex mutex_;
   std::vector<float> samples_;
-  std::vector<std::pair<std::size_t, Clock::time_point>> arrivals_;
+  Clock::time_point origin_ = Clock::time_point::max();
 };
 
 // A busy loop on every core, as a build or a browser would make.
@@ -270,27 +272,33 @@ TEST(AudioServer, PlaysWithoutDropoutsOnALoadedMachineAsAnOrdinaryUser) {
                          {"SDL_AUDIODRIVER=pulseaudio", "PULSE_SERVER=" + server.address()});
   const std::size_t note = std::size_t(3.5 * kMonitorRate);
 
-  // Click to sound, the device closed (it opens), then open (within a second of the last sound).
-  std::size_t from = monitor.size();
-  const auto clicked = session.ClickStringButton(1);
-  const auto opened_onset = monitor.Onset(from, 10s);
-  ASSERT_TRUE(opened_onset) << "E1 never reached the server";
-  ASSERT_TRUE(monitor.WaitFor(monitor.size() + note + kMonitorRate / 4, 10s));
-  from = monitor.size();
-  const auto clicked_open = session.ClickStringButton(6);
-  const auto open_onset = monitor.Onset(from, 10s);
-  ASSERT_TRUE(open_onset) << "E3 never reached the server";
-  const auto ms = [](Clock::duration d) {
-    return std::chrono::duration_cast<std::chrono::microseconds>(d).count() / 1000.0;
+  // Click to sound: the first click after start-up, a click once the device has closed for
+  // silence (it opens again), and a click within a second of the last sound (it is open).
+  const auto click_to_sound = [&](int position) {
+    const std::size_t from = monitor.size();
+    const auto clicked = session.ClickStringButton(position);
+    const auto onset = monitor.Onset(from, 10s);
+    EXPECT_TRUE(onset) << "string " << position << " never reached the server";
+    return onset ? std::chrono::duration<double, std::milli>(*onset - clicked).count() : -1.0;
   };
-  RecordProperty("click_to_sound_device_closed_ms", std::to_string(ms(*opened_onset - clicked)));
-  RecordProperty("click_to_sound_device_open_ms", std::to_string(ms(*open_onset - clicked_open)));
-  std::printf("click to sound: %.1f ms opening the device, %.1f ms with it open\n",
-              ms(*opened_onset - clicked), ms(*open_onset - clicked_open));
+  const double first = click_to_sound(6);
+  const auto deadline = Clock::now() + 20s;
+  while (!server.Streams().empty() && Clock::now() < deadline) std::this_thread::sleep_for(50ms);
+  ASSERT_TRUE(server.Streams().empty()) << "the device never closed";
+  const double closed = click_to_sound(1);
+  ASSERT_TRUE(monitor.WaitFor(monitor.size() + note + kMonitorRate / 4, 10s));
+  const double open = click_to_sound(6);
+  RecordProperty("click_to_sound_first_ms", std::to_string(first));
+  RecordProperty("click_to_sound_device_closed_ms", std::to_string(closed));
+  RecordProperty("click_to_sound_device_open_ms", std::to_string(open));
+  std::printf(
+      "click to sound: %.1f ms the first after start, %.1f ms with the device closed, "
+      "%.1f ms with it open\n",
+      first, closed, open);
 
   // A1 repeated, then the arpeggio, clicked while the repetitions hold the window.
   ASSERT_TRUE(monitor.WaitFor(monitor.size() + note, 10s));
-  from = monitor.size();
+  const std::size_t from = monitor.size();
   session.Click(8, 56, 113, 25);  // the repeat box
   session.ClickStringButton(2);
   session.Click(8, 56, 113, 25);
