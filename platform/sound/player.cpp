@@ -13,6 +13,10 @@ namespace {
 constexpr int kLeadBuffers = 2;
 constexpr int kLeadMilliseconds = 50;
 constexpr auto kDeviceGrace = std::chrono::seconds(1);
+// How often a synchronous wait runs the wait hook: often enough for a window to stay lively.
+constexpr auto kWaitSlice = std::chrono::milliseconds(10);
+// How long Stop() lets the device take its fade; a device that takes nothing is not waited for.
+constexpr auto kStopGrace = std::chrono::milliseconds(200);
 
 }  // namespace
 
@@ -125,12 +129,37 @@ void Player::PlaySync(std::shared_ptr<const Clip> clip) {
   const auto deadline = std::chrono::steady_clock::now() +
                         std::chrono::milliseconds(longest * 1000 / rate_) + kDeviceGrace;
   while (released_ticket_.load(std::memory_order_acquire) < ticket) {
-    const auto left =
-        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0 ||
-        SDL_SemWaitTimeout(released_signal_.get(), Uint32(left.count())) == SDL_MUTEX_TIMEDOUT) {
-      break;  // the device has stopped taking frames
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) break;  // the device has stopped taking frames
+    const auto slice = std::chrono::ceil<std::chrono::milliseconds>(
+        std::min<std::chrono::steady_clock::duration>(deadline - now, kWaitSlice));
+    if (SDL_SemWaitTimeout(released_signal_.get(), Uint32(slice.count())) == SDL_MUTEX_TIMEDOUT &&
+        wait_hook_) {
+      wait_hook_();
     }
+  }
+}
+
+void Player::Stop() {
+  std::uint64_t fade_taken = 0;
+  {
+    const std::lock_guard lock(mutex_);
+    if (device_ == 0) return;
+    SDL_LockAudioDevice(device_);
+    Release(next_);
+    next_ = {};
+    Release(current_);
+    if (current_.clip != nullptr && fade_left_ == 0) fade_left_ = fade_frames_;
+    handed_back_ = false;
+    fade_taken = frames_rendered_.load(std::memory_order_relaxed) + std::uint64_t(fade_left_);
+    SDL_UnlockAudioDevice(device_);
+    released_ticket_ = last_ticket_;
+    SDL_SemPost(released_signal_.get());
+  }
+  const auto deadline = std::chrono::steady_clock::now() + kStopGrace;
+  while (frames_rendered_.load(std::memory_order_acquire) < fade_taken &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 }
 

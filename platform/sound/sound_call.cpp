@@ -1,8 +1,33 @@
 #include "platform/sound/sound_call.h"
 
 #include "platform/sound/named_sound.h"
+#include "platform/sound/sync_wait.h"
+
+namespace {
+
+sound::Player &ThePlayer() {
+  static sound::Player player;
+  return player;
+}
+
+bool playing_ended = false;
+
+}  // namespace
 
 bool sndPlaySoundA(const char *name, unsigned flags) {
-  static sound::Player player;
-  return sound::PlayNamedSound(player, name, flags);
+  if (playing_ended) return false;
+  return sound::PlayNamedSound(ThePlayer(), name, flags);
 }
+
+namespace sound {
+
+void SetSyncWaitHook(std::function<void()> hook) {
+  ThePlayer().SetWaitHook(std::move(hook));
+}
+
+void EndPlaying() {
+  playing_ended = true;
+  ThePlayer().Stop();
+}
+
+}  // namespace sound
