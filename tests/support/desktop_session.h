@@ -14,6 +14,7 @@ namespace test_support {
 class Xvfb {
  public:
   Xvfb();
+  const std::string &display() const { return display_; }
   std::string environment() const { return "DISPLAY=" + display_; }
   void Stop() { server_.reset(); }
 
@@ -29,6 +30,7 @@ class DesktopSession {
   DesktopSession(const std::vector<std::string> &command,
                  const std::filesystem::path &working_directory,
                  const std::filesystem::path &capture, std::vector<std::string> environment = {});
+  const std::string &display() const { return xvfb_.display(); }
   const std::string &window() const { return window_; }
   Process &program() { return program_; }
   // The display goes away under the program's feet.
