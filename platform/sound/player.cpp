@@ -13,8 +13,9 @@ namespace {
 constexpr int kLeadBuffers = 2;
 constexpr int kLeadMilliseconds = 50;
 constexpr auto kDeviceGrace = std::chrono::seconds(1);
-// How often a synchronous wait runs the wait hook: often enough for a window to stay lively.
-constexpr auto kWaitSlice = std::chrono::milliseconds(10);
+// How long a synchronous wait lets the wait hook wait at a time: well within the lead, so that
+// the next sound is still queued in time.
+constexpr auto kWaitSlice = std::chrono::milliseconds(5);
 // How long Stop() lets the device take its fade; a device that takes nothing is not waited for.
 constexpr auto kStopGrace = std::chrono::milliseconds(200);
 
@@ -133,9 +134,11 @@ void Player::PlaySync(std::shared_ptr<const Clip> clip) {
     if (now >= deadline) break;  // the device has stopped taking frames
     const auto slice = std::chrono::ceil<std::chrono::milliseconds>(
         std::min<std::chrono::steady_clock::duration>(deadline - now, kWaitSlice));
-    if (SDL_SemWaitTimeout(released_signal_.get(), Uint32(slice.count())) == SDL_MUTEX_TIMEDOUT &&
-        wait_hook_) {
-      wait_hook_();
+    if (wait_hook_) {
+      SDL_SemTryWait(released_signal_.get());  // the hook waits in its place: keep the count low
+      wait_hook_(slice);
+    } else {
+      SDL_SemWaitTimeout(released_signal_.get(), Uint32(slice.count()));
     }
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -44,11 +45,13 @@ class Player {
   // Plays `clip` to its end. Returns while the device still has the last 50 ms of it to take, so
   // that the caller's next request follows the last frame without a gap; a request made then is
   // queued behind it instead of cutting it. Returns at the latest one second after the clip's
-  // length, should the device stop taking frames. Runs the wait hook every few milliseconds
-  // while it waits, and returns at once when Stop() is called meanwhile.
+  // length, should the device stop taking frames. Waits through the wait hook, where there is
+  // one, and returns at once when Stop() is called meanwhile.
   void PlaySync(std::shared_ptr<const Clip> clip);
-  // Run on the waiting thread between the slices of a synchronous wait; it may call Stop().
-  void SetWaitHook(std::function<void()> hook) { wait_hook_ = std::move(hook); }
+  // Run again and again on the waiting thread while a synchronous sound plays, given how long
+  // it may wait at most before it returns; it may call Stop().
+  using WaitHook = std::function<void(std::chrono::milliseconds longest)>;
+  void SetWaitHook(WaitHook hook) { wait_hook_ = std::move(hook); }
 
   // Fades the sound playing out, as a cut does, drops what is queued behind it and releases
   // every waiting caller. Returns once the device has taken the fade.
@@ -92,7 +95,7 @@ class Player {
   int fade_frames_ = 0;
   std::size_t lead_frames_ = 0;
   std::uint64_t last_ticket_ = 0;
-  std::function<void()> wait_hook_;
+  WaitHook wait_hook_;
   std::vector<std::shared_ptr<const Clip>> held_;  // keeps alive every clip the callback can reach
 
   // Shared with the callback, under the device lock.

@@ -21,7 +21,7 @@ bool sndPlaySoundA(const char *name, unsigned flags) {
 
 namespace sound {
 
-void SetSyncWaitHook(std::function<void()> hook) {
+void SetSyncWaitHook(std::function<void(std::chrono::milliseconds longest)> hook) {
   ThePlayer().SetWaitHook(std::move(hook));
 }
 

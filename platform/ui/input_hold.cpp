@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTimer>
 #include <QTouchEvent>
 #include <QWheelEvent>
 
@@ -172,8 +173,11 @@ void AfterHandler(std::function<void()> action) {
   hold->After(std::move(action));
 }
 
-void LetEventsThrough() {
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
+void LetEventsThrough(std::chrono::milliseconds longest) {
+  QTimer wake_up;
+  wake_up.setSingleShot(true);
+  wake_up.start(longest);
+  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 void DropHeldInput() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 // While an event handler runs, the user's input waits: the mouse, keys, wheel, touch, context
@@ -27,8 +28,9 @@ void HoldCall(std::function<void()> call);
 // meanwhile has been posted again.
 void AfterHandler(std::function<void()> action);
 
-// Handles the events waiting, input excepted: for a handler that waits.
-void LetEventsThrough();
+// Waits for events for `longest` at most, and handles those that come, input excepted: for a
+// handler that waits, so that they are handled as soon as they come.
+void LetEventsThrough(std::chrono::milliseconds longest);
 
 // Forgets the input and the handler calls held so far, and those still to come while the
 // handler runs: the program is closing, and what the user did meanwhile is not acted on.

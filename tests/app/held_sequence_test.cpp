@@ -64,12 +64,12 @@ class HeldSequence : public testing::Test {
 
   // Makes `during` run in the first wait of the next sequence, as the window's events would.
   void DuringTheFirstWait(std::function<void()> during) {
-    sound::SetSyncWaitHook([this, during = std::move(during)] {
+    sound::SetSyncWaitHook([this, during = std::move(during)](std::chrono::milliseconds longest) {
       if (!waited_) {
         waited_ = true;
         during();
       }
-      ui::LetEventsThrough();
+      ui::LetEventsThrough(longest);
     });
   }
 
@@ -123,7 +123,7 @@ TEST_F(HeldSequence, AnAccessKeyAndQuitterWaitForTheSequenceToEnd) {
   DuringTheFirstWait([&] {
     QTest::keyClick(native(), Qt::Key_M, Qt::AltModifier);
     QTest::keyClick(native(), Qt::Key_Q);
-    ui::LetEventsThrough();
+    QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the menu opened during the wait";
     EXPECT_TRUE(window()->isVisible());
   });

@@ -114,7 +114,8 @@ TEST(Player, StopDuringASynchronousWaitFadesOutAndReleasesTheCaller) {
   sound::Player &player = capture.player();
   int waits = 0;
   std::uint64_t first_wait = 0;
-  player.SetWaitHook([&] {
+  player.SetWaitHook([&](std::chrono::milliseconds longest) {
+    std::this_thread::sleep_for(longest);
     if (waits++ == 0) first_wait = player.frames_rendered();
     // A quarter of a second into the wait, the program closes.
     if (player.frames_rendered() - first_wait > sound::Player::kRate / 4) player.Stop();

@@ -7,7 +7,7 @@
 
 namespace {
 
-std::function<void()> wait_hook;
+std::function<void(std::chrono::milliseconds)> wait_hook;
 bool playing_ended = false;
 
 }  // namespace
@@ -26,13 +26,13 @@ void ResetRecorder() {
 bool sndPlaySoundA(const char *name, unsigned flags) {
   if (playing_ended) return false;
   RecordedRequests().push_back({name, flags});
-  if (!(flags & SND_ASYNC) && wait_hook) wait_hook();
+  if (!(flags & SND_ASYNC) && wait_hook) wait_hook(std::chrono::milliseconds(10));
   return true;
 }
 
 namespace sound {
 
-void SetSyncWaitHook(std::function<void()> hook) {
+void SetSyncWaitHook(std::function<void(std::chrono::milliseconds)> hook) {
   wait_hook = std::move(hook);
 }
 
