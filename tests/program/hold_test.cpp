@@ -2,11 +2,16 @@
 // desktop, a click waits for the sequence to end, and a close request ends the program at once.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <functional>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -18,11 +23,13 @@ namespace {
 
 using namespace std::chrono_literals;
 using test_support::DesktopSession;
+using test_support::Process;
 using test_support::TempDir;
 using test_support::XClient;
 
 const std::string kProgram = TIVAREL_PROGRAM;
 const std::filesystem::path kSounds = TIVAREL_SOUNDS_DIR;
+const std::string kScreenReaderQuery = TIVAREL_SCREEN_READER_QUERY;
 constexpr int kRate = 44100;
 constexpr int kFadeFrames = kRate * 4 / 1000;
 // Generous, for a loaded machine, yet shorter than the sequences held: what comes only once a
@@ -90,6 +97,46 @@ std::optional<std::chrono::milliseconds> CloseAndTime(DesktopSession &session, X
                                                                sent);
 }
 
+// A private session bus, on which the accessibility bus is started on demand, as on a desktop.
+class SessionBus {
+ public:
+  explicit SessionBus(const std::filesystem::path &runtime_directory) {
+    std::filesystem::create_directories(runtime_directory);
+    ::chmod(runtime_directory.c_str(), 0700);
+    int fds[2];
+    if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
+    daemon_ = std::make_unique<Process>(
+        std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--print-address=1"},
+        std::vector<std::string>{"XDG_RUNTIME_DIR=" + runtime_directory.string()}, ".", fds[1]);
+    ::close(fds[1]);
+    char address[512] = {};
+    const ssize_t got = ::read(fds[0], address, sizeof address - 1);
+    ::close(fds[0]);
+    if (got <= 0) throw std::runtime_error("dbus-daemon did not start");
+    environment_ = {"DBUS_SESSION_BUS_ADDRESS=" + std::string(address, std::strcspn(address, "\n")),
+                    "XDG_RUNTIME_DIR=" + runtime_directory.string()};
+  }
+  const std::vector<std::string> &environment() const { return environment_; }
+
+ private:
+  std::unique_ptr<Process> daemon_;  // ending it ends the accessibility bus it started
+  std::vector<std::string> environment_;
+};
+
+struct ScreenReaderAnswer {
+  std::chrono::milliseconds took;  // the whole query, the reader's own start included
+  std::string objects;             // role and name, one a line
+};
+
+ScreenReaderAnswer AskAsAScreenReader(const SessionBus &bus) {
+  const auto start = std::chrono::steady_clock::now();
+  std::string objects = test_support::Run(
+      {kScreenReaderQuery, "tivarel", std::to_string(kDeadline.count())}, bus.environment());
+  return {std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                start),
+          std::move(objects)};
+}
+
 TEST(Hold, DuringARepeatedNoteTheWindowAnswersPingsAndRepaintsAndAClickWaitsForItsEnd) {
   TempDir folder;
   const std::filesystem::path capture = folder.path() / "capture.raw";
@@ -136,6 +183,28 @@ TEST(Hold, DuringARepeatedNoteTheWindowAnswersPingsAndRepaintsAndAClickWaitsForI
   for (std::size_t i = 1; i < 4; ++i) EXPECT_EQ(onsets[i] - onsets[i - 1], a1.length + mute.length);
   EXPECT_EQ(onsets[4] - onsets[3], a1.length - a1.begin + mute.length + e3.begin)
       << "E3 did not start right after the last silence";
+}
+
+TEST(Hold, DuringARepeatedNoteAScreenReaderIsAnswered) {
+  TempDir folder;
+  const SessionBus bus(folder.path() / "runtime");
+  const std::filesystem::path capture = folder.path() / "capture.raw";
+  std::vector<std::string> environment = bus.environment();
+  environment.push_back("QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1");  // as with a screen reader on
+  DesktopSession session({kProgram}, folder.path(), capture, environment);
+  AskAsAScreenReader(bus);  // once the window is known to the registry, ask for reference
+  const ScreenReaderAnswer idle = AskAsAScreenReader(bus);
+
+  ClickRepeatBox(session);
+  session.ClickStringButton(2);
+  ASSERT_TRUE(WaitFor([&] { return FramesSinceSound(capture) > 0; }, kDeadline))
+      << "A1 never began";
+  const ScreenReaderAnswer held = AskAsAScreenReader(bus);
+  std::cout << "a screen reader's walk of the window took " << idle.took.count() << " ms idle, "
+            << held.took.count() << " ms during the sequence\n";
+  EXPECT_LT(held.took, idle.took + 1s) << "the screen reader waited for more than a second";
+  EXPECT_EQ(held.objects, idle.objects);
+  EXPECT_NE(held.objects.find("push button: E3"), std::string::npos) << held.objects;
 }
 
 TEST(Hold, ACloseRequestDuringARepeatedArpeggioEndsTheProgramAtOnce) {
