@@ -81,7 +81,7 @@ void HandleEvent(const TNotifyEvent &handler, TObject *Sender) {
       escaped = std::current_exception();
     }
   }
-  // Shown once the input held meanwhile is on its way, so that the message box takes its own.
+  // Shown once the handler's hold has ended, so that the message box answers its own input.
   if (!escaped) return;
   try {
     std::rethrow_exception(escaped);
