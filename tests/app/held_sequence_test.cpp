@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -92,6 +93,7 @@ TEST_F(HeldSequence, WhileItPlaysTheWindowPaintsAndRunsTimersButClicksWaitThenCo
   bool timer_fired = false;
   QTimer::singleShot(0, [&timer_fired] { timer_fired = true; });
   DuringTheFirstWait([&] {
+    Click(form_->CheckBox1);  // cleared, but only once the sequence has ended
     Click(form_->Button6);
     Click(form_->Button1);
     const int before = paints.count;
@@ -99,33 +101,34 @@ TEST_F(HeldSequence, WhileItPlaysTheWindowPaintsAndRunsTimersButClicksWaitThenCo
     EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count > before; }, kDeadlineMs))
         << "no repaint during the wait";
     EXPECT_TRUE(timer_fired) << "no timer during the wait";
+    EXPECT_TRUE(form_->CheckBox1->Checked()) << "the box changed during the wait";
     EXPECT_EQ(RecordedRequests(), (std::vector<SoundRequest>{{"2_LA1.wav", SND_SYNC}}))
         << "a click was acted on during the wait";
   });
   Click(form_->Button2);
   ASSERT_TRUE(waited_);
 
-  // Once the sequence has ended, the two clicks come in the order they were made, without any
-  // further event to wake the loop.
+  // Once the sequence has ended, the clicks come in the order they were made, without any
+  // further event to wake the loop: the box first, so that E3 and E1 play once each.
   std::vector<SoundRequest> expected = Repeated("2_LA1.wav");
-  for (const char *note : {"6_MI3.wav", "1_MI1.wav"}) {
-    const std::vector<SoundRequest> repeated = Repeated(note);
-    expected.insert(expected.end(), repeated.begin(), repeated.end());
-  }
+  expected.push_back({"6_MI3.wav", SND_ASYNC});
+  expected.push_back({"1_MI1.wav", SND_ASYNC});
   EXPECT_TRUE(
       QTest::qWaitFor([&] { return RecordedRequests().size() >= expected.size(); }, kDeadlineMs))
       << "the held clicks never came";
   EXPECT_EQ(RecordedRequests(), expected);
+  EXPECT_FALSE(form_->CheckBox1->Checked());
   window()->centralWidget()->removeEventFilter(&paints);
 }
 
 TEST_F(HeldSequence, AnAccessKeyAndQuitterWaitForTheSequenceToEnd) {
   DuringTheFirstWait([&] {
     QTest::keyClick(native(), Qt::Key_M, Qt::AltModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form_->MainMenu1->bar()->activeAction(), nullptr) << "the menu opened meanwhile";
     QTest::keyClick(native(), Qt::Key_Q);
     QCoreApplication::processEvents();
-    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the menu opened during the wait";
-    EXPECT_TRUE(window()->isVisible());
+    EXPECT_TRUE(window()->isVisible()) << "Quitter was chosen meanwhile";
   });
   Click(form_->Button2);
   ASSERT_TRUE(waited_);
