@@ -19,6 +19,9 @@ constexpr int kLeadBuffers = 2;
 // this setting from the environment instead, unless the user has set it.
 constexpr const char *kServerLatencyMilliseconds = "50";
 constexpr auto kDeviceGrace = std::chrono::seconds(1);
+// How long a synchronous wait lets the wait hook wait at a time: well within the lead, so that
+// the next sound is still queued in time.
+constexpr auto kWaitSlice = std::chrono::milliseconds(5);
 // After a fade-out the sound server still holds what the device took: this much silence is
 // played behind it before the device closes, so that closing cuts nothing.
 constexpr int kDrainBuffers = 3;
@@ -54,19 +57,24 @@ void Player::SemaphoreDeleter::operator()(SDL_semaphore *semaphore) const {
 Player::~Player() {
   Player *self = this;
   signalled_player.compare_exchange_strong(self, nullptr);
+  Stop();
   {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
-    if (device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PLAYING) {
-      SDL_LockAudioDevice(device_);
-      mixer_.Stop();
-      SDL_UnlockAudioDevice(device_);
-      WaitForTheFade();
-    }
   }
   wake_closer_.notify_all();
   if (closer_.joinable()) closer_.join();
   QuitAudio();
+}
+
+void Player::Stop() {
+  const std::lock_guard lock(mutex_);
+  if (device_ == 0 || SDL_GetAudioDeviceStatus(device_) != SDL_AUDIO_PLAYING) return;
+  SDL_LockAudioDevice(device_);
+  mixer_.Stop();
+  SDL_UnlockAudioDevice(device_);
+  SDL_SemPost(released_signal_.get());  // a waiting caller goes on
+  WaitForTheFade();
 }
 
 void Player::FadeOutFromSignal() {
@@ -182,11 +190,15 @@ bool Player::PlaySync(std::shared_ptr<const Clip> clip) {
   const auto deadline = std::chrono::steady_clock::now() +
                         std::chrono::milliseconds(longest * 1000 / rate_) + kDeviceGrace;
   while (mixer_.released_ticket() < ticket) {
-    const auto left =
-        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0 ||
-        SDL_SemWaitTimeout(released_signal_.get(), Uint32(left.count())) == SDL_MUTEX_TIMEDOUT) {
-      break;  // the device has stopped taking frames
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) break;  // the device has stopped taking frames
+    const auto slice = std::chrono::ceil<std::chrono::milliseconds>(
+        std::min<std::chrono::steady_clock::duration>(deadline - now, kWaitSlice));
+    if (wait_hook_) {
+      SDL_SemTryWait(released_signal_.get());  // the hook waits in its place: keep the count low
+      wait_hook_(slice);
+    } else {
+      SDL_SemWaitTimeout(released_signal_.get(), Uint32(slice.count()));
     }
   }
   return true;

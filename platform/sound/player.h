@@ -1,8 +1,10 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -48,8 +50,17 @@ class Player {
   // Plays `clip` to its end. Returns while the device still has the last two buffers (at least
   // 100 ms) of it to take, so that the caller's next request follows the last frame without a
   // gap; a request made then is queued behind it instead of cutting it. Returns at the latest
-  // one second after the clip's length, should the device stop taking frames.
+  // one second after the clip's length, should the device stop taking frames. Waits through the
+  // wait hook, where there is one, and returns at once when Stop() is called meanwhile.
   bool PlaySync(std::shared_ptr<const Clip> clip);
+  // Run again and again on the waiting thread while a synchronous sound plays, given how long
+  // it may wait at most before it returns; it may call Stop().
+  using WaitHook = std::function<void(std::chrono::milliseconds longest)>;
+  void SetWaitHook(WaitHook hook) { wait_hook_ = std::move(hook); }
+
+  // Fades the sound playing out, as a cut does, drops what is queued behind it and releases
+  // every waiting caller. Returns once the sound server has played the fade.
+  void Stop();
 
   // For a signal handler: fades out what plays and returns once the fade has been heard.
   void FadeOutFromSignal();
@@ -77,6 +88,7 @@ class Player {
   int buffer_frames_ = 0;
   int fade_frames_ = 0;
   std::size_t lead_frames_ = 0;
+  WaitHook wait_hook_;
   std::vector<std::shared_ptr<const Clip>> held_;  // keeps alive every clip the mixer reaches
 
   Mixer mixer_;  // shared with the callback, under the device lock

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/ui/display.h"
+#include "platform/ui/input_hold.h"
 #include "platform/ui/style.h"
 
 TApplication *Application = nullptr;
@@ -47,6 +48,10 @@ void TApplication::Initialize() {
 
 void TApplication::Run() {
   if (TForm *main_form = MainForm()) {
+    main_form->OnCloseRequest = [this] {
+      ui::DropHeldInput();  // what the user did before closing is not acted on
+      if (OnClosing) OnClosing();
+    };
     main_form->Show();
     QApplication::exec();
   }
@@ -63,8 +68,23 @@ void TApplication::ShowException(const std::exception &error) {
 
 void HandleEvent(const TNotifyEvent &handler, TObject *Sender) {
   if (!handler) return;
+  if (ui::HandlerRunning()) {
+    ui::HoldCall([handler, Sender] { HandleEvent(handler, Sender); });
+    return;
+  }
+  std::exception_ptr escaped;
+  {
+    const ui::HandlerRun run;
+    try {
+      handler(Sender);
+    } catch (...) {
+      escaped = std::current_exception();
+    }
+  }
+  // Shown once the handler's hold has ended, so that the message box answers its own input.
+  if (!escaped) return;
   try {
-    handler(Sender);
+    std::rethrow_exception(escaped);
   } catch (const std::exception &error) {
     Application->ShowException(error);
   } catch (...) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,10 @@ class TApplication : public TComponent {
   void ShowException(const std::exception &error);
   TForm *MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
 
+  // Called as soon as the main form is asked to close, also while a handler runs: the program
+  // is closing, and whatever that handler waits for must end.
+  std::function<void()> OnClosing;
+
  private:
   std::unique_ptr<QApplication> qt_;
   std::vector<std::unique_ptr<TForm>> forms_;
@@ -40,4 +45,5 @@ class TApplication : public TComponent {
 extern TApplication *Application;
 
 // Calls an event handler as the message loop does: what it throws is shown, and the loop goes on.
+// Handlers run one at a time, the user's input waiting meanwhile.
 void HandleEvent(const TNotifyEvent &handler, TObject *Sender);

@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 
 #include "platform/ui/exception.h"
 #include "platform/ui/frame_extents.h"
+#include "platform/ui/input_hold.h"
 #include "platform/ui/text.h"
 
 namespace {
@@ -29,6 +31,28 @@ void Paint(QWidget *widget, QPalette::ColorRole role, TColor color) {
   widget->setPalette(palette);
 }
 
+// A close asked for while a handler runs waits for it to return, so that the form stays whole
+// under it; the form is told at once, so that what the handler waits for can end.
+class CloseAfterHandler : public QObject {
+ public:
+  explicit CloseAfterHandler(TForm *form) : QObject(form->window()), form_(form) {}
+
+ protected:
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() != QEvent::Close) return false;
+    if (form_->OnCloseRequest) form_->OnCloseRequest();
+    if (!ui::HandlerRunning()) return false;
+    event->ignore();
+    ui::AfterHandler([window = QPointer<QWidget>(form_->window())] {
+      if (window) window->close();
+    });
+    return true;
+  }
+
+ private:
+  TForm *form_;
+};
+
 }  // namespace
 
 TForm::TForm(TComponent *) {
@@ -39,6 +63,7 @@ TForm::TForm(TComponent *) {
   client_ = new QWidget(window_);
   client_->setAutoFillBackground(true);
   window_->setCentralWidget(client_);
+  window_->installEventFilter(new CloseAfterHandler(this));
 }
 
 TForm::~TForm() {

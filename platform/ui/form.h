@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,7 +28,11 @@ class TForm : public TComponent {
   ~TForm() override;
 
   QMainWindow *window() const { return window_; }
+  // Closes the window; asked while an event handler runs, once that handler has returned.
   void Close();
+  // Called whenever the window is asked to close (Close, the close box, the window manager),
+  // before it closes, also while a handler runs.
+  std::function<void()> OnCloseRequest;
   // Shows the window, centred on the screen the first time.
   void Show();
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -58,25 +59,6 @@ TEST(Player, ANewRequestFadesTheOldSoundOutAndItNeverResumes) {
   EXPECT_LT(test_support::LargestStep(output), 0.045f) << "the cut clicks";
 }
 
-// Quitting while a note sounds fades it out as a cut does, and the device plays the fade before
-// it closes.
-TEST(Player, ClosingFadesOutTheSoundStillPlaying) {
-  const std::vector<float> note = Tone(440, 2.0);
-  DiskCapture capture;
-  capture.player().PlayAsync(Share(note));
-  capture.WaitForFrames(capture.Frames() + 8820);  // 0.2 s
-  const std::vector<float> output = capture.Finish();
-  const std::vector<float> played = AlignedSegment(output, note);
-  const std::ptrdiff_t cut = FirstMismatch(played, note) - 1;
-  ASSERT_GT(cut, 0);
-  ASSERT_LT(cut, std::ptrdiff_t(note.size()) / 2) << "the note was not cut";
-  const int fade = sound::Player::kRate * sound::Player::kFadeMilliseconds / 1000;
-  for (std::ptrdiff_t i = cut + fade; i < std::ptrdiff_t(played.size()); ++i) {
-    ASSERT_EQ(played[i], 0.0f) << "sound after the fade, at frame " << i;
-  }
-  EXPECT_LT(test_support::LargestStep(output), 0.045f) << "quitting clicks";
-}
-
 TEST(Player, AsynchronousReturnsAtOnceAndSynchronousWaitsForTheEnd) {
   ScopedAudioDriver dummy("dummy");
   sound::Player player;
@@ -106,6 +88,64 @@ TEST(Player, ClosesTheDeviceWhenSilentAndOpensItAgainForTheNextSound) {
   player.PlaySync(Share(Tone(440, 1.0)));
   EXPECT_GT(std::chrono::steady_clock::now() - start, 500ms) << "the sound did not play";
   EXPECT_TRUE(player.IsOpen());
+}
+
+// The output lines up with `expected` up to a cut, then fades out over the fade's length, and
+// stays silent to the end.
+void CheckStoppedWithAFade(const std::vector<float> &output, const std::vector<float> &expected) {
+  const int fade = sound::Player::kRate * sound::Player::kFadeMilliseconds / 1000;
+  const std::vector<float> played = AlignedSegment(output, expected);
+  // The first faded sample still has full gain: the cut is one before the mismatch.
+  const std::ptrdiff_t cut = FirstMismatch(played, expected) - 1;
+  EXPECT_GT(cut, 0);
+  EXPECT_LT(cut + fade, std::ptrdiff_t(expected.size())) << "the sound was not stopped";
+  EXPECT_GT(std::ptrdiff_t(played.size()), cut + fade) << "the fade never reached the device";
+  if (cut <= 0 || std::ptrdiff_t(played.size()) <= cut + fade) return;
+  for (int i = 0; i < fade; ++i) {
+    EXPECT_NEAR(played[cut + i], expected[cut + i] * float(fade - i) / float(fade), 1e-6f);
+  }
+  const auto sound_after = std::find_if(played.begin() + cut + fade, played.end(),
+                                        [](float sample) { return sample != 0.0f; });
+  EXPECT_EQ(sound_after, played.end())
+      << "sound after the fade, at frame " << sound_after - played.begin();
+  EXPECT_LT(test_support::LargestStep(output), 0.045f) << "the stop clicks";
+}
+
+// Quitting while a note sounds fades it out as a cut does, and the device plays the fade before
+// it closes.
+TEST(Player, ClosingFadesOutTheSoundStillPlaying) {
+  const std::vector<float> note = Tone(440, 2.0);
+  DiskCapture capture;
+  capture.player().PlayAsync(Share(note));
+  capture.WaitForFrames(capture.Frames() + 8820);  // 0.2 s
+  CheckStoppedWithAFade(capture.Finish(), note);
+}
+
+TEST(Player, StopDuringASynchronousWaitFadesOutAndReleasesTheCaller) {
+  const std::vector<float> note = Tone(440, 1.0);
+  DiskCapture capture;
+  sound::Player &player = capture.player();
+  int waits = 0;
+  std::size_t first_wait = 0;
+  player.SetWaitHook([&](std::chrono::milliseconds longest) {
+    std::this_thread::sleep_for(longest);
+    if (waits++ == 0) first_wait = capture.Frames();
+    // A quarter of a second into the wait, the program closes.
+    if (capture.Frames() - first_wait > sound::Player::kRate / 4) player.Stop();
+  });
+  player.PlaySync(Share(note));
+  EXPECT_GT(waits, 1) << "the wait hook did not run while the sound played";
+  CheckStoppedWithAFade(capture.Finish(), note);
+}
+
+TEST(Player, StopDropsWhatIsQueuedBehindTheSoundPlaying) {
+  const std::vector<float> first = Tone(440, 0.3);
+  const std::vector<float> second = Tone(550, 0.3);
+  DiskCapture capture;
+  capture.player().PlaySync(Share(first));    // returns while its end still plays
+  capture.player().PlayAsync(Share(second));  // queued behind that end
+  capture.player().Stop();
+  CheckStoppedWithAFade(capture.Finish(), Concatenate({first, second}));
 }
 
 TEST(Player, WithoutADeviceNothingOpens) {

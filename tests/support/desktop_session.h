@@ -31,6 +31,7 @@ class DesktopSession {
   DesktopSession(const std::vector<std::string> &command,
                  const std::filesystem::path &working_directory,
                  const std::filesystem::path &capture, std::vector<std::string> environment = {});
+  const std::string &display() const { return xvfb_.display(); }
   const std::string &window() const { return window_; }
   // Frames the audio device has taken so far; false once `deadline` has passed without them.
   std::size_t CapturedFrames() const;

@@ -1,0 +1,188 @@
+#include "platform/ui/input_hold.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QTouchEvent>
+#include <QWheelEvent>
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace ui {
+namespace {
+
+bool IsInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::NonClientAreaMouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:  // access keys fire before the key reaches its window
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::NativeGesture:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+      return true;
+    default:
+      return false;
+  }
+}
+
+using EventMaker = std::function<std::unique_ptr<QEvent>()>;
+
+// What makes the event again, as it was, when it is sent. A pointer event's points are shared
+// with its device, which changes them with every later event of its own: those are made only
+// just before they are sent.
+EventMaker Maker(const QEvent *event) {
+  if (const auto *mouse = dynamic_cast<const QMouseEvent *>(event)) {
+    return [type = mouse->type(), position = mouse->position(), scene = mouse->scenePosition(),
+            global = mouse->globalPosition(), button = mouse->button(), buttons = mouse->buttons(),
+            modifiers = mouse->modifiers(), device = mouse->pointingDevice(),
+            time = mouse->timestamp()] {
+      auto made = std::make_unique<QMouseEvent>(type, position, scene, global, button, buttons,
+                                                modifiers, device);
+      made->setTimestamp(time);
+      return made;
+    };
+  }
+  if (const auto *wheel = dynamic_cast<const QWheelEvent *>(event)) {
+    return [position = wheel->position(), global = wheel->globalPosition(),
+            pixels = wheel->pixelDelta(), angle = wheel->angleDelta(), buttons = wheel->buttons(),
+            modifiers = wheel->modifiers(), phase = wheel->phase(), inverted = wheel->inverted(),
+            source = wheel->source(), device = wheel->pointingDevice(), time = wheel->timestamp()] {
+      auto made = std::make_unique<QWheelEvent>(position, global, pixels, angle, buttons, modifiers,
+                                                phase, inverted, source, device);
+      made->setTimestamp(time);
+      return made;
+    };
+  }
+  if (const auto *touch = dynamic_cast<const QTouchEvent *>(event)) {
+    QList<QEventPoint> points;
+    for (const QEventPoint &point : touch->points()) {
+      points.append(
+          QEventPoint(point.id(), point.state(), point.scenePosition(), point.globalPosition()));
+    }
+    return [type = touch->type(), device = touch->pointingDevice(), modifiers = touch->modifiers(),
+            points, time = touch->timestamp()] {
+      auto made = std::make_unique<QTouchEvent>(type, device, modifiers, points);
+      made->setTimestamp(time);
+      return made;
+    };
+  }
+  std::shared_ptr<const QEvent> copy(event->clone());
+  return [copy] { return std::unique_ptr<QEvent>(copy->clone()); };
+}
+
+// Input and handler calls to be made in turn, oldest first, while no handler runs.
+std::deque<std::function<void()>> waiting;
+
+void ReplayWaiting() {
+  while (!waiting.empty() && !HandlerRunning()) {
+    const std::function<void()> next = std::move(waiting.front());
+    waiting.pop_front();
+    next();  // may run a handler, which holds the input that comes meanwhile behind the rest
+  }
+}
+
+// Installed on the application while a handler runs: it sees every event before the receiver.
+class InputHold : public QObject {
+ public:
+  InputHold() { QCoreApplication::instance()->installEventFilter(this); }
+  ~InputHold() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+  void Hold(std::function<void()> call) { held_.push_back(std::move(call)); }
+  void After(std::function<void()> action) { after_.push_back(std::move(action)); }
+  void Drop() {
+    dropping_ = true;
+    held_.clear();
+  }
+
+  // Queues what was held behind what already waits, has the loop replay it, then runs what
+  // waited for the handler's end.
+  void Release() {
+    QCoreApplication::instance()->removeEventFilter(this);
+    waiting.insert(waiting.end(), held_.begin(), held_.end());
+    held_.clear();
+    if (!waiting.empty()) {
+      QMetaObject::invokeMethod(QCoreApplication::instance(), &ReplayWaiting, Qt::QueuedConnection);
+    }
+    for (const auto &action : after_) action();
+  }
+
+ protected:
+  bool eventFilter(QObject *receiver, QEvent *event) override {
+    if (!IsInput(event->type())) return false;
+    event->accept();  // taken: no parent, and no mouse made up from a touch, gets it meanwhile
+    if (!dropping_) {
+      held_.push_back([receiver = QPointer<QObject>(receiver), make = Maker(event)] {
+        if (!receiver) return;
+        const std::unique_ptr<QEvent> event = make();
+        QCoreApplication::sendEvent(receiver, event.get());
+      });
+    }
+    return true;
+  }
+
+ private:
+  std::vector<std::function<void()>> held_;
+  std::vector<std::function<void()>> after_;
+  bool dropping_ = false;
+};
+
+int running = 0;
+std::unique_ptr<InputHold> hold;  // while the outermost handler runs
+
+}  // namespace
+
+HandlerRun::HandlerRun() {
+  if (running++ == 0) hold = std::make_unique<InputHold>();
+}
+
+HandlerRun::~HandlerRun() {
+  if (--running > 0) return;
+  const std::unique_ptr<InputHold> ended = std::move(hold);
+  ended->Release();
+}
+
+bool HandlerRunning() {
+  return running > 0;
+}
+
+void HoldCall(std::function<void()> call) {
+  hold->Hold(std::move(call));
+}
+
+void AfterHandler(std::function<void()> action) {
+  hold->After(std::move(action));
+}
+
+void LetEventsThrough(std::chrono::milliseconds longest) {
+  QTimer wake_up;
+  wake_up.setSingleShot(true);
+  wake_up.start(longest);
+  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void DropHeldInput() {
+  waiting.clear();
+  if (hold) hold->Drop();
+}
+
+}  // namespace ui

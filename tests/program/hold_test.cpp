@@ -1,0 +1,263 @@
+// The built program under Xvfb while a sequence holds its window: the window stays alive for the
+// desktop, a click waits for the sequence to end, and a close request ends the program at once.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "tests/support/audio_files.h"
+#include "tests/support/desktop_session.h"
+#include "tests/support/x_client.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::DesktopSession;
+using test_support::Process;
+using test_support::TempDir;
+using test_support::XClient;
+
+const std::string kProgram = TIVAREL_PROGRAM;
+const std::filesystem::path kSounds = TIVAREL_SOUNDS_DIR;
+const std::string kScreenReaderQuery = TIVAREL_SCREEN_READER_QUERY;
+constexpr int kRate = 44100;
+constexpr int kFadeFrames = kRate * 4 / 1000;
+// Generous, for a loaded machine, yet shorter than the sequences held: what comes only once a
+// sequence has ended does not come in time.
+constexpr auto kDeadline = 10s;
+// The repeat box's yellow fills most of its 113 by 25 pixels.
+constexpr int kBoxPixels = 113 * 25 / 2;
+
+bool WaitFor(const std::function<bool()> &condition, std::chrono::milliseconds deadline) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+// Frames in the capture from its first sound on; 0 before any sound.
+std::size_t FramesSinceSound(const std::filesystem::path &capture) {
+  if (!std::filesystem::exists(capture)) return 0;
+  const std::vector<float> output = test_support::ReadRawFloats(capture);
+  const auto first = std::find_if(output.begin(), output.end(), [](float s) { return s != 0; });
+  return std::size_t(output.end() - first);
+}
+
+// Where a sound file's sound begins and ends, its silent edges left out.
+struct Sounding {
+  std::size_t begin, end, length;
+};
+
+Sounding SoundingOf(const char *file) {
+  const std::vector<float> samples = test_support::ReadSound(kSounds / file);
+  const auto nonzero = [](float s) { return s != 0; };
+  const auto first = std::find_if(samples.begin(), samples.end(), nonzero);
+  const auto last = std::find_if(samples.rbegin(), samples.rend(), nonzero).base();
+  return {std::size_t(first - samples.begin()), std::size_t(last - samples.begin()),
+          samples.size()};
+}
+
+// Where each stretch of sound begins, stretches parted by at least a quarter of a second.
+std::vector<std::size_t> Onsets(const std::vector<float> &samples) {
+  std::vector<std::size_t> onsets;
+  std::size_t last_sound = 0;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    if (samples[i] == 0.0f) continue;
+    if (onsets.empty() || i - last_sound >= kRate / 4) onsets.push_back(i);
+    last_sound = i;
+  }
+  return onsets;
+}
+
+void ClickRepeatBox(const DesktopSession &session) {
+  session.Click(8, 56, 113, 25);
+}
+
+// From a close request to the program's end; nothing if it has not ended within the deadline.
+std::optional<std::chrono::milliseconds> CloseAndTime(DesktopSession &session, XClient &desktop,
+                                                      int *status) {
+  const auto sent = std::chrono::steady_clock::now();
+  desktop.RequestClose();
+  const auto ended = session.program().Wait(kDeadline);
+  if (!ended) return std::nullopt;
+  *status = *ended;
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               sent);
+}
+
+// A private session bus, on which the accessibility bus is started on demand, as on a desktop.
+class SessionBus {
+ public:
+  explicit SessionBus(const std::filesystem::path &runtime_directory) {
+    std::filesystem::create_directories(runtime_directory);
+    ::chmod(runtime_directory.c_str(), 0700);
+    int fds[2];
+    if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
+    daemon_ = std::make_unique<Process>(
+        std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--print-address=1"},
+        std::vector<std::string>{"XDG_RUNTIME_DIR=" + runtime_directory.string()}, ".", fds[1]);
+    ::close(fds[1]);
+    char address[512] = {};
+    const ssize_t got = ::read(fds[0], address, sizeof address - 1);
+    ::close(fds[0]);
+    if (got <= 0) throw std::runtime_error("dbus-daemon did not start");
+    environment_ = {"DBUS_SESSION_BUS_ADDRESS=" + std::string(address, std::strcspn(address, "\n")),
+                    "XDG_RUNTIME_DIR=" + runtime_directory.string()};
+  }
+  const std::vector<std::string> &environment() const { return environment_; }
+
+ private:
+  std::unique_ptr<Process> daemon_;  // ending it ends the accessibility bus it started
+  std::vector<std::string> environment_;
+};
+
+struct ScreenReaderAnswer {
+  std::chrono::milliseconds took;  // the whole query, the reader's own start included
+  std::string objects;             // role and name, one a line
+};
+
+ScreenReaderAnswer AskAsAScreenReader(const SessionBus &bus) {
+  const auto start = std::chrono::steady_clock::now();
+  std::string objects = test_support::Run(
+      {kScreenReaderQuery, "tivarel", std::to_string(kDeadline.count())}, bus.environment());
+  return {std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                start),
+          std::move(objects)};
+}
+
+TEST(Hold, DuringARepeatedNoteTheWindowAnswersPingsAndRepaintsAndAClickWaitsForItsEnd) {
+  TempDir folder;
+  const std::filesystem::path capture = folder.path() / "capture.raw";
+  DesktopSession session({kProgram}, folder.path(), capture);
+  XClient desktop(session.display(), session.window());
+  const auto idle = desktop.Ping(kDeadline);
+  ASSERT_TRUE(idle) << "no answer to a ping with nothing playing";
+  ASSERT_GT(desktop.CountPixels(255, 255, 0), kBoxPixels) << "the repeat box is not shown";
+
+  ClickRepeatBox(session);
+  session.ClickStringButton(2);  // A1 four times, a second of silence after each: 14 s held
+  ASSERT_TRUE(WaitFor([&] { return FramesSinceSound(capture) > 0; }, kDeadline))
+      << "A1 never began";
+
+  const auto held = desktop.Ping(kDeadline);
+  ASSERT_TRUE(held) << "no answer to a ping while the sequence plays";
+  std::cout << "ping answered in " << idle->count() << " ms idle, " << held->count()
+            << " ms during the sequence\n";
+  // Against the idle answer of the same run, so that a loaded machine slows both alike.
+  EXPECT_LT(*held, *idle + 1s) << "the ping waited for more than a second";
+
+  desktop.Unmap();
+  desktop.Map();
+  EXPECT_TRUE(WaitFor([&] { return desktop.CountPixels(255, 255, 0) > kBoxPixels; }, kDeadline))
+      << "the window was not drawn again once mapped";
+
+  // While the sequence holds the window: the box cleared, then E3, to be played once.
+  ClickRepeatBox(session);
+  session.ClickStringButton(6);
+  const Sounding a1 = SoundingOf("2_LA1.wav");
+  const Sounding mute = SoundingOf("MUTE.wav");
+  const Sounding e3 = SoundingOf("6_MI3.wav");
+  const std::size_t sequence = 4 * (a1.length + mute.length) - a1.begin;
+  EXPECT_TRUE(
+      WaitFor([&] { return FramesSinceSound(capture) >= sequence + e3.end; }, 4 * kDeadline))
+      << "E3 never played after the sequence";
+  const auto status = session.Quit();
+  ASSERT_TRUE(status) << "Quitter did not end the program";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+
+  // Four A1, then E3 once the fourth silence has played whole, straight after it: in time for
+  // the lead, with no gap at all; a quarter of a second is allowed for a loaded machine.
+  const std::vector<std::size_t> onsets = Onsets(test_support::ReadRawFloats(capture));
+  ASSERT_EQ(onsets.size(), 5u) << "four A1 and one E3";
+  for (std::size_t i = 1; i < 4; ++i) EXPECT_EQ(onsets[i] - onsets[i - 1], a1.length + mute.length);
+  const std::size_t silence_end = onsets[3] - a1.begin + a1.length + mute.length;
+  std::cout << "E3 began " << onsets[4] - e3.begin - silence_end
+            << " frames after the end of the last silence\n";
+  EXPECT_GE(onsets[4] - e3.begin, silence_end) << "E3 cut the last silence";
+  EXPECT_LT(onsets[4] - e3.begin, silence_end + kRate / 4)
+      << "E3 did not start right after the last silence";
+}
+
+TEST(Hold, DuringARepeatedNoteAScreenReaderIsAnswered) {
+  TempDir folder;
+  const SessionBus bus(folder.path() / "runtime");
+  const std::filesystem::path capture = folder.path() / "capture.raw";
+  std::vector<std::string> environment = bus.environment();
+  environment.push_back("QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1");  // as with a screen reader on
+  DesktopSession session({kProgram}, folder.path(), capture, environment);
+  AskAsAScreenReader(bus);  // once the window is known to the registry, ask for reference
+  const ScreenReaderAnswer idle = AskAsAScreenReader(bus);
+
+  ClickRepeatBox(session);
+  session.ClickStringButton(2);
+  ASSERT_TRUE(WaitFor([&] { return FramesSinceSound(capture) > 0; }, kDeadline))
+      << "A1 never began";
+  const ScreenReaderAnswer held = AskAsAScreenReader(bus);
+  std::cout << "a screen reader's walk of the window took " << idle.took.count() << " ms idle, "
+            << held.took.count() << " ms during the sequence\n";
+  EXPECT_LT(held.took, idle.took + 1s) << "the screen reader waited for more than a second";
+  EXPECT_EQ(held.objects, idle.objects);
+  EXPECT_NE(held.objects.find("push button: E3"), std::string::npos) << held.objects;
+}
+
+TEST(Hold, ACloseRequestDuringARepeatedArpeggioEndsTheProgramAtOnce) {
+  TempDir folder;
+  int status = 0;
+  std::chrono::milliseconds idle{}, held{};
+  {
+    // The same request with nothing playing, for reference.
+    DesktopSession session({kProgram}, folder.path(), folder.path() / "idle.raw");
+    XClient desktop(session.display(), session.window());
+    const auto took = CloseAndTime(session, desktop, &status);
+    ASSERT_TRUE(took) << "a close request with nothing playing did not end the program";
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    idle = *took;
+  }
+  const std::filesystem::path capture = folder.path() / "capture.raw";
+  {
+    DesktopSession session({kProgram}, folder.path(), capture);
+    XClient desktop(session.display(), session.window());
+    ClickRepeatBox(session);
+    session.Click(344, 16, 81, 25);  // harpège: over a minute of sound
+    ASSERT_TRUE(WaitFor([&] { return FramesSinceSound(capture) > kRate / 2; }, kDeadline))
+        << "the arpeggio never began";
+    const auto took = CloseAndTime(session, desktop, &status);
+    ASSERT_TRUE(took) << "a close request during the sequence did not end the program";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    held = *took;
+  }
+  std::cout << "ended " << idle.count() << " ms after a close request with nothing playing, "
+            << held.count() << " ms after one during the sequence\n";
+  EXPECT_LT(held, idle + 1s) << "the sequence held the close back for more than a second";
+
+  // What played is the beginning of the arpeggio, cut with a fade, and nothing after it.
+  std::vector<float> arpeggio;
+  for (const char *note : {"1_MI1.wav", "2_LA1.wav", "3_RE2.wav", "4_SOL2.wav", "5_SI2.wav"}) {
+    const std::vector<float> samples = test_support::ReadSound(kSounds / note);
+    arpeggio.insert(arpeggio.end(), samples.begin(), samples.end());
+  }
+  const std::vector<float> output = test_support::ReadRawFloats(capture);
+  const std::vector<float> played = test_support::AlignedSegment(output, arpeggio);
+  const std::ptrdiff_t cut = test_support::FirstMismatch(played, arpeggio);
+  ASSERT_GT(cut, 0);
+  ASSERT_LT(cut, std::ptrdiff_t(arpeggio.size())) << "the sequence went on";
+  ASSERT_GT(played.size(), std::size_t(cut) + kFadeFrames) << "the fade never reached the device";
+  for (std::size_t i = std::size_t(cut) + kFadeFrames; i < played.size(); ++i) {
+    ASSERT_EQ(played[i], 0.0f) << "sound " << i - std::size_t(cut) << " frames after the cut";
+  }
+  EXPECT_LT(test_support::LargestStep(output), 0.045f) << "the sound stopped with a click";
+}
+
+}  // namespace
