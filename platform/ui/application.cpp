@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/ui/display.h"
+#include "platform/ui/session_bus.h"
 
 TApplication *Application = nullptr;
 
@@ -21,6 +22,8 @@ char program_name[] = "tivarel";
 char *arguments[] = {program_name, nullptr};
 
 constexpr const char *kStyle = "Fusion";  // the same look on every desktop
+// The desktop entry's name: the Wayland app id, which ties the window to its launcher and icon.
+constexpr const char *kDesktopFileName = "org.tivarel.Tivarel";
 // The program's icon, where the program carries one among its resources.
 constexpr const char *kIconResource = ":/application-icon.xpm";
 
@@ -38,8 +41,10 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize() {
   if (qt_) return;
-  if (const std::string why = DisplayProblem(); !why.empty()) throw Exception(why);
+  if (const std::string why = PrepareDisplay(); !why.empty()) throw Exception(why);
+  DisableSessionBusAutolaunch();
   QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
+  QGuiApplication::setDesktopFileName(kDesktopFileName);
   qt_ = std::make_unique<QApplication>(argument_count, arguments);
   QApplication::setStyle(kStyle);
   if (QFile::exists(kIconResource)) QApplication::setWindowIcon(QIcon(kIconResource));
