@@ -48,6 +48,15 @@ bool SocketAnswers(const std::filesystem::path &path) {
 
 }  // namespace
 
+bool WaitForSocket(const std::filesystem::path &path, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!SocketAnswers(path)) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
 Weston::Weston(const std::filesystem::path &runtime_dir) : runtime_dir_(runtime_dir) {
   server_ = std::make_unique<Process>(
       std::vector<std::string>{"weston", "--backend=headless-backend.so", "--socket=" + display_,

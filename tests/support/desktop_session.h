@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -23,6 +24,9 @@ class Xvfb {
   std::unique_ptr<Process> server_;
   std::string display_;
 };
+
+// Waits until a program listens on the Unix socket at `path`; whether it came in time.
+bool WaitForSocket(const std::filesystem::path &path, std::chrono::milliseconds timeout);
 
 // A headless Wayland compositor whose socket is in `runtime_dir`.
 class Weston {
