@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QPluginLoader>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -115,20 +116,22 @@ std::vector<std::string> Split(const std::string &list, char separator) {
   return parts;
 }
 
+// The platforms to try, in Qt's order: those asked for, else the session's kind first.
+std::vector<std::string> Platforms(const std::string &asked, bool wayland_session) {
+  if (!asked.empty()) return Split(asked, ';');
+  if (wayland_session) return {"wayland", "xcb"};
+  return {"xcb", "wayland"};
+}
+
 }  // namespace
 
 std::string PrepareDisplay() {
   const std::string asked = Variable("QT_QPA_PLATFORM");
   const bool wayland_session = Variable("XDG_SESSION_TYPE") == "wayland";
-  // Qt's own order: the session's kind of display first, X11 behind it.
-  const std::vector<std::string> platforms = !asked.empty() ? Split(asked, ';')
-                                             : wayland_session
-                                                 ? std::vector<std::string>{"wayland", "xcb"}
-                                                 : std::vector<std::string>{"xcb", "wayland"};
 
   std::string first_problem;
   std::vector<std::string> unset;
-  for (const std::string &entry : platforms) {
+  for (const std::string &entry : Platforms(asked, wayland_session)) {
     const std::string platform = entry.substr(0, entry.find(':'));  // arguments follow a colon
     const bool x11 = platform == "xcb";
     if (!x11 && !platform.starts_with("wayland")) return {};  // offscreen, vnc...: Qt's own
