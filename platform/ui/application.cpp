@@ -10,6 +10,7 @@
 
 #include "platform/ui/display.h"
 #include "platform/ui/input_hold.h"
+#include "platform/ui/session_bus.h"
 #include "platform/ui/style.h"
 
 TApplication *Application = nullptr;
@@ -22,6 +23,8 @@ int argument_count = 1;
 char program_name[] = "tivarel";
 char *arguments[] = {program_name, nullptr};
 
+// The desktop entry's name: the Wayland app id, which ties the window to its launcher and icon.
+constexpr const char *kDesktopFileName = "org.tivarel.Tivarel";
 // The program's icon, where the program carries one among its resources.
 constexpr const char *kIconResource = ":/application-icon.xpm";
 
@@ -39,8 +42,10 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize() {
   if (qt_) return;
-  if (const std::string why = DisplayProblem(); !why.empty()) throw Exception(why);
+  if (const std::string why = PrepareDisplay(); !why.empty()) throw Exception(why);
+  DisableSessionBusAutolaunch();
   QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
+  QGuiApplication::setDesktopFileName(kDesktopFileName);
   qt_ = std::make_unique<QApplication>(argument_count, arguments);
   QApplication::setStyle(new Style);  // the application owns it
   if (QFile::exists(kIconResource)) QApplication::setWindowIcon(QIcon(kIconResource));

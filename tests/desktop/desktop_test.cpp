@@ -26,6 +26,7 @@ using test_support::TempDir;
 const std::string kProgram = TIVAREL_PROGRAM;
 const std::filesystem::path kBuild = TIVAREL_BUILD_DIR;
 const std::filesystem::path kResources = TIVAREL_RESOURCES_DIR;
+const std::filesystem::path kSource = TIVAREL_SOURCE_DIR;
 const std::string kId = "org.tivarel.Tivarel";
 const std::filesystem::path kIconTheme = kBuild / "resources/hicolor";
 
@@ -166,10 +167,11 @@ void ExpectInstalledFiles(const std::filesystem::path &root) {
                            "share/icons/hicolor/128x128/apps/org.tivarel.Tivarel.png",
                            "share/icons/hicolor/256x256/apps/org.tivarel.Tivarel.png",
                            "share/icons/hicolor/scalable/apps/org.tivarel.Tivarel.svg",
-                           "share/tivarel/sounds/1_MI1.wav", "share/tivarel/sounds/2_LA1.wav",
-                           "share/tivarel/sounds/3_RE2.wav", "share/tivarel/sounds/4_SOL2.wav",
-                           "share/tivarel/sounds/5_SI2.wav", "share/tivarel/sounds/6_MI3.wav",
-                           "share/tivarel/sounds/MUTE.wav"}) {
+                           "share/man/man1/tivarel.1.gz", "share/doc/tivarel/copyright",
+                           "share/doc/tivarel/changelog.gz", "share/tivarel/sounds/1_MI1.wav",
+                           "share/tivarel/sounds/2_LA1.wav", "share/tivarel/sounds/3_RE2.wav",
+                           "share/tivarel/sounds/4_SOL2.wav", "share/tivarel/sounds/5_SI2.wav",
+                           "share/tivarel/sounds/6_MI3.wav", "share/tivarel/sounds/MUTE.wav"}) {
     EXPECT_TRUE(std::filesystem::is_regular_file(root / file)) << file;
   }
 }
@@ -182,6 +184,19 @@ TEST(Desktop, InstalledProgramFindsItsSoundsFromAnyFolder) {
   EXPECT_NO_THROW(
       test_support::Run({"appstreamcli", "validate-tree", "--no-net", prefix.path().string()}));
   ExpectInstalledProgramPlays(prefix.path());
+}
+
+// The README's way: the run command's build (the release preset, the program alone), then its
+// install command, in a build folder of their own.
+TEST(Desktop, TheReadmesInstallWorksRightAfterTheRunCommandsBuild) {
+  TempDir folder;
+  const std::filesystem::path build = folder.path() / "build";
+  const std::filesystem::path prefix = folder.path() / "prefix";
+  test_support::Run({"cmake", "-S", kSource.string(), "--preset", "release", "-B", build.string()});
+  test_support::Run({"cmake", "--build", build.string(), "--target", "tivarel"});
+  EXPECT_NO_THROW(
+      test_support::Run({"cmake", "--install", build.string(), "--prefix", prefix.string()}));
+  ExpectInstalledFiles(prefix);
 }
 
 TEST(Desktop, DebianPackageDependsOnWhatItLinksAndRuns) {
@@ -198,6 +213,15 @@ TEST(Desktop, DebianPackageDependsOnWhatItLinksAndRuns) {
        {"fonts-liberation2", "libqt6widgets6", "libsdl2-2.0-0", "libsndfile1"}) {
     EXPECT_NE(depends.find(dependency), std::string::npos) << dependency << " not in: " << depends;
   }
+  const std::string recommends =
+      test_support::Run({"dpkg-deb", "-f", package.string(), "Recommends"});
+  EXPECT_NE(recommends.find("qt6-wayland"), std::string::npos) << recommends;
+
+  // What lintian finds, errors and warnings alike: nothing.
+  const std::string findings = test_support::Run(
+      {"lintian", "--fail-on", "none", "--pedantic", "--display-experimental", package.string()});
+  EXPECT_EQ(findings, "");
+
   const std::filesystem::path root = folder.path() / "root";
   test_support::Run({"dpkg-deb", "-x", package.string(), root.string()});
   ExpectInstalledFiles(root / "usr");

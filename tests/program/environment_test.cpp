@@ -6,6 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <thread>
 
 #include "platform/sound/default_sound.h"
@@ -24,6 +27,49 @@ const std::string kProgram = TIVAREL_PROGRAM;
 const std::filesystem::path kSounds = TIVAREL_SOUNDS_DIR;
 // Beyond a sound's own length: the device may open a little after the click.
 constexpr std::size_t kSettleFrames = sound::Player::kRate / 2;
+
+// The command lines of the processes whose environment sets `home`: the program's, and those of
+// whatever it started, even once they have left it.
+std::vector<std::string> ProcessesWithHome(const std::filesystem::path &home) {
+  const std::string setting = "HOME=" + home.string();
+  std::vector<std::string> found;
+  std::error_code gone;  // a process may end while it is read
+  for (const auto &process : std::filesystem::directory_iterator("/proc", gone)) {
+    std::ifstream environment(process.path() / "environ", std::ios::binary);
+    for (std::string each; std::getline(environment, each, '\0');) {
+      if (each != setting) continue;
+      std::ifstream command_line(process.path() / "cmdline");
+      found.emplace_back(std::istreambuf_iterator<char>(command_line),
+                         std::istreambuf_iterator<char>());
+      std::replace(found.back().begin(), found.back().end(), '\0', ' ');
+    }
+  }
+  return found;
+}
+
+// What a gdbus call prints, run against the D-Bus bus at `address`.
+std::string BusCall(const std::string &address, std::vector<std::string> call) {
+  call.insert(call.begin(), {"gdbus", "call", "--address", address});
+  return test_support::Run(call);
+}
+
+// The names of the applications that screen readers see on the accessibility bus.
+std::vector<std::string> AccessibleApplications(const std::string &accessibility_bus) {
+  const std::string children =
+      BusCall(accessibility_bus, {"--dest", "org.a11y.atspi.Registry", "--object-path",
+                                  "/org/a11y/atspi/accessible/root", "--method",
+                                  "org.a11y.atspi.Accessible.GetChildren"});
+  std::vector<std::string> names;
+  const std::regex connection("'(:[0-9.]+)'");
+  for (std::sregex_iterator each(children.begin(), children.end(), connection), end; each != end;
+       ++each) {
+    names.push_back(BusCall(
+        accessibility_bus,
+        {"--dest", (*each)[1].str(), "--object-path", "/org/a11y/atspi/accessible/root", "--method",
+         "org.freedesktop.DBus.Properties.Get", "org.a11y.atspi.Accessible", "Name"}));
+  }
+  return names;
+}
 
 void StartRepeatedArpeggio(const DesktopSession &session) {
   session.Click(8, 56, 113, 25);   // the repeat box
@@ -101,6 +147,80 @@ TEST(Environment, AnUnreadableSoundInAReadOnlyFolderGivesTheDefaultSound) {
           test_support::AlignedSegment(test_support::ReadRawFloats(out / "capture.raw"), fallback),
           fallback),
       -1);
+}
+
+TEST(Environment, WithoutASessionBusItStartsNothingAndWritesNothingInTheHome) {
+  using std::filesystem::perms;
+  TempDir folder;
+  std::filesystem::permissions(folder.path(), perms::owner_all | perms::group_read |
+                                                  perms::group_exec | perms::others_read |
+                                                  perms::others_exec);
+  const std::filesystem::path home = folder.path() / "home";
+  std::filesystem::create_directory(home);
+  std::filesystem::permissions(home, perms::all);  // the program's to write in, as its own home
+  // A clean environment but for the display: no bus, no runtime folder, no sound settings. As
+  // root, the program runs as another user: the sound server's client starts no server for root.
+  std::vector<std::string> command{
+      "sh", "-c", R"(exec env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" HOME="$0" "$@")",
+      home.string()};
+  if (::geteuid() == 0) {
+    command.insert(command.end(),
+                   {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
+  }
+  command.push_back(kProgram);
+
+  DesktopSession session(command, folder.path(), folder.path() / "unused.raw");
+  session.ClickStringButton(1);  // the first sound opens the audio device, through the server's
+                                 // client where there is one
+  const auto status = session.Quit();
+  ASSERT_TRUE(status && WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+
+  std::vector<std::string> written;
+  for (const auto &entry : std::filesystem::recursive_directory_iterator(home)) {
+    written.push_back(entry.path().string());
+  }
+  EXPECT_TRUE(written.empty()) << "written in the home: " << testing::PrintToString(written);
+  const std::vector<std::string> left = ProcessesWithHome(home);
+  EXPECT_TRUE(left.empty()) << "left running: " << testing::PrintToString(left);
+}
+
+TEST(Environment, WithASessionBusScreenReadersStillSeeTheWindow) {
+  TempDir runtime;  // as a systemd user session's: its bus in "bus", found without an address
+  TempDir home;
+  const std::string session_bus = "unix:path=" + (runtime.path() / "bus").string();
+  test_support::Process bus({"dbus-daemon", "--session", "--nofork", "--address=" + session_bus},
+                            {"XDG_RUNTIME_DIR=" + runtime.path().string(),
+                             "HOME=" + home.path().string(), "DBUS_SESSION_BUS_ADDRESS"});
+  ASSERT_TRUE(test_support::WaitForSocket(runtime.path() / "bus", 20s)) << "no session bus";
+  // A screen reader running, as it tells the accessibility bus.
+  BusCall(session_bus, {"--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus", "--method",
+                        "org.freedesktop.DBus.Properties.Set", "org.a11y.Status",
+                        "ScreenReaderEnabled", "<true>"});
+  const std::string reply =
+      BusCall(session_bus, {"--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus", "--method",
+                            "org.a11y.Bus.GetAddress"});
+  const std::string accessibility_bus =
+      reply.substr(reply.find('\'') + 1, reply.rfind('\'') - reply.find('\'') - 1);
+
+  DesktopSession session({kProgram}, runtime.path(), runtime.path() / "unused.raw",
+                         {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR=" + runtime.path().string(),
+                          "HOME=" + home.path().string(), "SDL_AUDIODRIVER=dummy"});
+  const auto sees_program = [](const std::vector<std::string> &names) {
+    return std::any_of(names.begin(), names.end(), [](const std::string &name) {
+      return name.find("'tivarel'") != std::string::npos;
+    });
+  };
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  std::vector<std::string> seen = AccessibleApplications(accessibility_bus);
+  while (!sees_program(seen) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(100ms);
+    seen = AccessibleApplications(accessibility_bus);
+  }
+  EXPECT_TRUE(sees_program(seen)) << "screen readers never saw the program, only "
+                                  << testing::PrintToString(seen);
+  session.program().Signal(SIGTERM);
+  EXPECT_TRUE(session.program().Wait(5s)) << "SIGTERM did not stop it";
 }
 
 }  // namespace

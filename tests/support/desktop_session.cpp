@@ -1,9 +1,12 @@
 #include "tests/support/desktop_session.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,19 +21,65 @@ constexpr int kMenuBarHeight = 24;
 
 }  // namespace
 
-Xvfb::Xvfb() {
+Xvfb::Xvfb(const std::filesystem::path &authority) {
   int fds[2];
   if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
-  server_ = std::make_unique<Process>(
-      std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                               "1024x768x24", "-nolisten", "tcp"},
-      std::vector<std::string>{});
+  std::vector<std::string> command{"Xvfb",      "-displayfd", std::to_string(fds[1]),
+                                   "-screen",   "0",          "1024x768x24",
+                                   "-nolisten", "tcp"};
+  if (!authority.empty()) command.insert(command.end(), {"-auth", authority.string()});
+  server_ = std::make_unique<Process>(command, std::vector<std::string>{});
   ::close(fds[1]);
   char number[16] = {};
   const ssize_t got = ::read(fds[0], number, sizeof number - 1);
   ::close(fds[0]);
   if (got <= 0) throw std::runtime_error("Xvfb did not start");
   display_ = ":" + std::string(number, std::strcspn(number, "\n"));
+}
+
+namespace {
+
+bool SocketAnswers(const std::filesystem::path &path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const bool answered =
+      ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+  ::close(fd);
+  return answered;
+}
+
+}  // namespace
+
+bool WaitForSocket(const std::filesystem::path &path, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!SocketAnswers(path)) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+Weston::Weston(const std::filesystem::path &runtime_dir) : runtime_dir_(runtime_dir) {
+  server_ = std::make_unique<Process>(
+      std::vector<std::string>{"weston", "--backend=headless-backend.so", "--socket=" + display_,
+                               "--idle-time=0", "--log=" + (runtime_dir / "weston.log").string()},
+      std::vector<std::string>{"XDG_RUNTIME_DIR=" + runtime_dir.string(), "WAYLAND_DISPLAY",
+                               "DISPLAY"});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!SocketAnswers(runtime_dir / display_)) {
+    if (std::chrono::steady_clock::now() > deadline ||
+        server_->Wait(std::chrono::milliseconds(0))) {
+      throw std::runtime_error("weston did not start: see " +
+                               (runtime_dir / "weston.log").string());
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+std::vector<std::string> Weston::environment() const {
+  return {"XDG_RUNTIME_DIR=" + runtime_dir_.string(), "WAYLAND_DISPLAY=" + display_};
 }
 
 namespace {

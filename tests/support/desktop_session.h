@@ -11,10 +11,11 @@
 
 namespace test_support {
 
-// A private X server on a display number of its own choosing.
+// A private X server on a display number of its own choosing; given an authority file, it lets in
+// only the clients that hold one of its cookies.
 class Xvfb {
  public:
-  Xvfb();
+  explicit Xvfb(const std::filesystem::path &authority = {});
   const std::string &display() const { return display_; }
   std::string environment() const { return "DISPLAY=" + display_; }
   void Stop() { server_.reset(); }
@@ -22,6 +23,22 @@ class Xvfb {
  private:
   std::unique_ptr<Process> server_;
   std::string display_;
+};
+
+// Waits until a program listens on the Unix socket at `path`; whether it came in time.
+bool WaitForSocket(const std::filesystem::path &path, std::chrono::milliseconds timeout);
+
+// A headless Wayland compositor whose socket is in `runtime_dir`.
+class Weston {
+ public:
+  explicit Weston(const std::filesystem::path &runtime_dir);
+  const std::string &display() const { return display_; }
+  std::vector<std::string> environment() const;
+
+ private:
+  std::filesystem::path runtime_dir_;
+  std::string display_ = "wayland-test";
+  std::unique_ptr<Process> server_;
 };
 
 // The program on a private display, started in `working_directory`, everything it plays written

@@ -1,6 +1,7 @@
 #include "tests/support/process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,6 +61,23 @@ std::optional<int> Process::Wait(std::chrono::milliseconds timeout) {
 
 void Process::Signal(int signal) const {
   if (pid_ > 0) ::kill(pid_, signal);
+}
+
+std::string ReadUntil(int fd, const std::function<bool(const std::string &)> &done,
+                      std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  std::string text;
+  while (!done(text)) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd readable{fd, POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&readable, 1, int(left.count())) <= 0) break;
+    char buffer[4096];
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got <= 0) break;
+    text.append(buffer, std::size_t(got));
+  }
+  return text;
 }
 
 std::string Run(const std::vector<std::string> &argv, const std::vector<std::string> &environment) {

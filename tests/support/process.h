@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,11 @@ class Process {
   pid_t pid_ = -1;
   std::optional<int> status_;
 };
+
+// Reads from `fd` until `done` holds for all that was read, the writer closes its end or the
+// timeout passes; returns all that was read.
+std::string ReadUntil(int fd, const std::function<bool(const std::string &)> &done,
+                      std::chrono::milliseconds timeout);
 
 // Runs a command to its end and returns its standard output; throws if it fails.
 std::string Run(const std::vector<std::string> &argv,
