@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <ctime>
 
 namespace sound {
@@ -14,10 +13,6 @@ namespace {
 // A sync caller gets its sound back this long before the end, which leaves it time, even on a
 // loaded machine, to queue the next sound before the device needs it.
 constexpr int kLeadBuffers = 2;
-// What a sound server buffers ahead of the speaker. SDL would ask for one device buffer, which
-// leaves it a few milliseconds to refill on a loaded machine; libpulse (PipeWire's too) takes
-// this setting from the environment instead, unless the user has set it.
-constexpr const char *kServerLatencyMilliseconds = "50";
 constexpr auto kDeviceGrace = std::chrono::seconds(1);
 // How long a synchronous wait lets the wait hook wait at a time: well within the lead, so that
 // the next sound is still queued in time.
@@ -117,7 +112,6 @@ bool Player::OpenLocked() {
   if (!audio_initialised_) {
     // Otherwise SDL takes SIGINT and SIGTERM for itself and the program cannot be stopped.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    ::setenv("PULSE_LATENCY_MSEC", kServerLatencyMilliseconds, 0);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     audio_initialised_ = true;
   }

@@ -1,5 +1,11 @@
-// Keeps the sound server's client library (PulseAudio's, which SDL and ALSA load) out of the
-// user's home where the session has no runtime folder (ssh -X, another user, a kiosk). Without
+// How the sound server's client library (PulseAudio's, which SDL and ALSA load, PipeWire's
+// PulseAudio service included) reaches the server.
+//
+// The latency: SDL would ask the server to hold one device buffer, which leaves the device a few
+// milliseconds to refill on a loaded machine. The client library takes the latency from the
+// environment instead; unless the user has set it, 50 ms: some 38 ms of slack beyond a buffer.
+//
+// The home: the client library is kept out of the user's home where the session has no runtime folder (ssh -X, another user, a kiosk). Without
 // XDG_RUNTIME_DIR it would make its runtime folder in the home and, as any user but root, start a
 // sound server of its own that outlives the program. A session's own server lives in that runtime
 // folder, so none is lost by pointing the client at the system-wide server alone, which also
@@ -9,6 +15,8 @@
 #include <cstdlib>
 
 namespace {
+
+constexpr const char *kServerLatencyMilliseconds = "50";
 
 bool Unset(const char *name) {
   const char *value = std::getenv(name);
@@ -25,5 +33,7 @@ bool KeepServerClientOutOfHome() {
 // Before main, while the process has a single thread: changing the environment later could race
 // with a thread reading it.
 [[maybe_unused]] const bool kept_out_of_home = KeepServerClientOutOfHome();
+[[maybe_unused]] const bool latency_set =
+    ::setenv("PULSE_LATENCY_MSEC", kServerLatencyMilliseconds, 0) == 0;
 
 }  // namespace
