@@ -149,11 +149,12 @@ void ExpectInstalledProgramPlays(const std::filesystem::path &root) {
       session.OnDisplay({"xprop", "-id", session.window(), "_NET_WM_ICON"}).find("Icon (32 x 32)"),
       std::string::npos);
   session.ClickStringButton(1);
-  std::this_thread::sleep_for(3s);
+  const std::vector<float> note = test_support::ReadSound(root / "share/tivarel/sounds/1_MI1.wav");
+  // The device may open a little after the click: half a second more than the note.
+  ASSERT_TRUE(session.WaitForCapture(note.size() + 22050)) << "E1 never played whole";
   const auto status = session.Quit();
   ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
 
-  const std::vector<float> note = test_support::ReadSound(root / "share/tivarel/sounds/1_MI1.wav");
   const std::vector<float> output = test_support::ReadRawFloats(capture);
   EXPECT_EQ(test_support::FirstMismatch(test_support::AlignedSegment(output, note), note), -1);
 }

@@ -72,6 +72,16 @@ class PulseServer {
   std::unique_ptr<Process> server_;
 };
 
+// Until the program has a stream playing into the server.
+bool WaitForStream(const PulseServer &server) {
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (server.Streams().empty()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
 TEST(AudioServer, PlaysThroughItSurvivesItsDeathAndPlaysAgainOnceItIsBack) {
   TempDir folder;
   auto server = std::make_unique<PulseServer>(folder.path() / "pulse");
@@ -79,21 +89,20 @@ TEST(AudioServer, PlaysThroughItSurvivesItsDeathAndPlaysAgainOnceItIsBack) {
   DesktopSession session({kProgram}, folder.path(), folder.path() / "unused.raw",
                          {"SDL_AUDIODRIVER=pulseaudio", "PULSE_SERVER=" + server->address()});
   session.ClickStringButton(1);
-  std::this_thread::sleep_for(700ms);
-  EXPECT_FALSE(server->Streams().empty()) << "E1 does not play through the server";
+  EXPECT_TRUE(WaitForStream(*server)) << "E1 does not play through the server";
 
   session.Click(8, 56, 113, 25);   // repeat
   session.Click(344, 16, 81, 25);  // the repeated arpeggio: over a minute, the window held
-  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(WaitForStream(*server)) << "the arpeggio does not play through the server";
   server->Kill();
-  // The note playing then ends within its length and a second; the rest find no device.
-  std::this_thread::sleep_for(5s);
+  // The note playing then ends within its length and a second, and the rest find no device. The
+  // program shows nothing of it, so the server comes back only once that bound has passed.
+  std::this_thread::sleep_for(std::chrono::milliseconds(3500) + 1s + 500ms);
   server = std::make_unique<PulseServer>(folder.path() / "pulse");
   ASSERT_TRUE(server->Answers());
   session.Click(8, 56, 113, 25);  // clear the box
   session.ClickStringButton(6);
-  std::this_thread::sleep_for(1s);
-  EXPECT_FALSE(server->Streams().empty()) << "the device was not opened again";
+  EXPECT_TRUE(WaitForStream(*server)) << "the device was not opened again";
 
   const auto status = session.Quit();
   ASSERT_TRUE(status) << "the window no longer answers";
@@ -108,8 +117,7 @@ TEST(AudioServer, WithoutAnyServerTheWindowWorksAndStaysSilent) {
   session.ClickStringButton(1);
   session.Click(8, 56, 113, 25);
   session.Click(344, 16, 81, 25);
-  std::this_thread::sleep_for(1s);
-  const auto status = session.Quit();
+  const auto status = session.Quit();  // waits, as input does, for the sequence to end
   ASSERT_TRUE(status) << "the window no longer answers";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
 }

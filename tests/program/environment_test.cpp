@@ -74,7 +74,7 @@ std::vector<std::string> AccessibleApplications(const std::string &accessibility
 void StartRepeatedArpeggio(const DesktopSession &session) {
   session.Click(8, 56, 113, 25);   // the repeat box
   session.Click(344, 16, 81, 25);  // harpège: over a minute of sound, the window held
-  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(session.WaitForCapture(sound::Player::kRate / 2)) << "the arpeggio never began";
 }
 
 TEST(Environment, TerminationSignalsEndItWithinASecondEvenDuringASequence) {

@@ -173,6 +173,9 @@ TEST(Hold, DuringARepeatedNoteTheWindowAnswersPingsAndRepaintsAndAClickWaitsForI
   EXPECT_TRUE(
       WaitFor([&] { return FramesSinceSound(capture) >= sequence + e3.end; }, 4 * kDeadline))
       << "E3 never played after the sequence";
+  // Mapped again by another client, with no window manager to give it the keyboard: a click on
+  // the line of text, which does nothing else, gives it back before Quitter is typed.
+  session.Click(160, 64, 266, 16);
   const auto status = session.Quit();
   ASSERT_TRUE(status) << "Quitter did not end the program";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
@@ -181,7 +184,9 @@ TEST(Hold, DuringARepeatedNoteTheWindowAnswersPingsAndRepaintsAndAClickWaitsForI
   // the lead, with no gap at all; a quarter of a second is allowed for a loaded machine.
   const std::vector<std::size_t> onsets = Onsets(test_support::ReadRawFloats(capture));
   ASSERT_EQ(onsets.size(), 5u) << "four A1 and one E3";
-  for (std::size_t i = 1; i < 4; ++i) EXPECT_EQ(onsets[i] - onsets[i - 1], a1.length + mute.length);
+  for (std::size_t i = 1; i < 4; ++i) {
+    EXPECT_EQ(onsets[i] - onsets[i - 1], a1.length + mute.length) << "A1 number " << i + 1;
+  }
   const std::size_t silence_end = onsets[3] - a1.begin + a1.length + mute.length;
   std::cout << "E3 began " << onsets[4] - e3.begin - silence_end
             << " frames after the end of the last silence\n";
@@ -257,7 +262,9 @@ TEST(Hold, ACloseRequestDuringARepeatedArpeggioEndsTheProgramAtOnce) {
   for (std::size_t i = std::size_t(cut) + kFadeFrames; i < played.size(); ++i) {
     ASSERT_EQ(played[i], 0.0f) << "sound " << i - std::size_t(cut) << " frames after the cut";
   }
-  EXPECT_LT(test_support::LargestStep(output), 0.045f) << "the sound stopped with a click";
+  // A click is a step beyond any the notes take themselves.
+  EXPECT_LE(test_support::LargestStep(output), test_support::LargestStep(arpeggio))
+      << "the sound stopped with a click";
 }
 
 }  // namespace
