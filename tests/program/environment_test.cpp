@@ -87,6 +87,13 @@ TEST(Environment, TerminationSignalsEndItWithinASecondEvenDuringASequence) {
     const auto status = session.program().Wait(1s);
     ASSERT_TRUE(status) << "still running a second later";
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal);
+    // The note playing faded out: the sound ends on silence, with no step beyond the note's own.
+    const std::vector<float> output = test_support::ReadRawFloats(folder.path() / "capture.raw");
+    const std::vector<float> e1 = test_support::ReadSound(kSounds / "1_MI1.wav");
+    ASSERT_FALSE(output.empty());
+    EXPECT_EQ(output.back(), 0.0f) << "the sound was cut off, not faded";
+    EXPECT_LE(test_support::LargestStep(output), test_support::LargestStep(e1))
+        << "the sound stopped with a click";
   }
 }
 
