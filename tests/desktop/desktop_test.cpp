@@ -63,21 +63,34 @@ TEST(Desktop, VersionInformationIsInTheExecutable) {
   EXPECT_EQ(VersionInformation(kProgram), expected);
 }
 
-TEST(Desktop, IconIsThirtyTwoPixelsInSixteenColoursAtMost) {
-  for (const std::filesystem::path &path :
-       {kResources / "tivarel.xpm", kIconTheme / "32x32/apps" / (kId + ".png")}) {
-    SCOPED_TRACE(path.string());
-    const QImage icon(QString::fromStdString(path.string()));
-    ASSERT_FALSE(icon.isNull());
-    EXPECT_EQ(icon.size(), QSize(32, 32));
-    std::set<QRgb> colours;
-    for (int y = 0; y < 32; ++y) {
-      for (int x = 0; x < 32; ++x) colours.insert(icon.pixel(x, y));
-    }
-    EXPECT_LE(colours.size(), 16u);
-    EXPECT_GE(colours.size(), 4u) << "a picture, not a blank";
-  }
+struct WindowIcon {
+  const char *name;
+  std::filesystem::path path;
+};
+
+void PrintTo(const WindowIcon &icon, std::ostream *out) {
+  *out << icon.name;
 }
+
+class WindowIcons : public testing::TestWithParam<WindowIcon> {};
+
+TEST_P(WindowIcons, AreThirtyTwoPixelsInSixteenColoursAtMost) {
+  const QImage icon(QString::fromStdString(GetParam().path.string()));
+  ASSERT_FALSE(icon.isNull());
+  EXPECT_EQ(icon.size(), QSize(32, 32));
+  std::set<QRgb> colours;
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) colours.insert(icon.pixel(x, y));
+  }
+  EXPECT_LE(colours.size(), 16u);
+  EXPECT_GE(colours.size(), 4u) << "a picture, not a blank";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, WindowIcons,
+    testing::Values(WindowIcon{"Xpm", kResources / "tivarel.xpm"},
+                    WindowIcon{"ThemePng32", kIconTheme / "32x32/apps" / (kId + ".png")}),
+    [](const testing::TestParamInfo<WindowIcon> &info) { return info.param.name; });
 
 struct LauncherIcon {
   const char *name;

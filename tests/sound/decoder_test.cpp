@@ -9,15 +9,16 @@ namespace {
 
 using test_support::TempDir;
 
-TEST(Decoder, RefusesEveryBadFile) {
+class DecoderBadFile : public testing::TestWithParam<BadFile> {};
+
+TEST_P(DecoderBadFile, IsRefused) {
   TempDir folder;
-  for (const BadFile &bad : BadFiles()) {
-    SCOPED_TRACE(bad.name);
-    const std::filesystem::path path = folder.path() / bad.name;
-    bad.make(path);
-    EXPECT_THROW(sound::DecodeSoundFile(path), sound::SoundError);
-  }
+  const std::filesystem::path path = folder.path() / GetParam().name;
+  GetParam().make(path);
+  EXPECT_THROW(sound::DecodeSoundFile(path), sound::SoundError);
 }
+
+INSTANTIATE_TEST_SUITE_P(BadFiles, DecoderBadFile, testing::ValuesIn(BadFiles()), BadFileRowName);
 
 TEST(Decoder, MixesChannelsDownAndKeepsTheRate) {
   TempDir folder;
