@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/sound/bad_files.h"
 #include "tests/support/audio_files.h"
 
@@ -19,6 +21,28 @@ TEST_P(DecoderBadFile, IsRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BadFiles, DecoderBadFile, testing::ValuesIn(BadFiles()), BadFileRowName);
+
+// Why the decoder refuses the bad file called `name`, after the path its message begins with.
+std::string RefusalOf(const std::string &name) {
+  TempDir folder;
+  const std::filesystem::path path = folder.path() / name;
+  for (const BadFile &bad : BadFiles()) {
+    if (bad.name == name) bad.make(path);
+  }
+  try {
+    sound::DecodeSoundFile(path);
+  } catch (const sound::SoundError &error) {
+    const std::string message = error.what();
+    const std::string prefix = path.string() + ": ";
+    return message.starts_with(prefix) ? message.substr(prefix.size()) : message;
+  }
+  return "nothing: it decoded";
+}
+
+TEST(Decoder, NamesTheLimitAFileIsOver) {
+  EXPECT_EQ(RefusalOf("huge.wav"), "larger than 64 MiB");
+  EXPECT_EQ(RefusalOf("eleven_minutes.wav"), "longer than 10 minutes");
+}
 
 TEST(Decoder, MixesChannelsDownAndKeepsTheRate) {
   TempDir folder;
