@@ -11,15 +11,12 @@
 #include <map>
 #include <set>
 #include <sstream>
-#include <thread>
 
 #include "tests/support/audio_files.h"
 #include "tests/support/desktop_session.h"
 #include "tests/support/process.h"
 
 namespace {
-
-using namespace std::chrono_literals;
 
 using test_support::TempDir;
 
@@ -160,12 +157,14 @@ void ExpectInstalledProgramPlays(const std::filesystem::path &root) {
   EXPECT_NE(
       session.OnDisplay({"xprop", "-id", session.window(), "_NET_WM_ICON"}).find("Icon (32 x 32)"),
       std::string::npos);
+  const std::vector<float> note = test_support::ReadSound(root / "share/tivarel/sounds/1_MI1.wav");
   session.ClickStringButton(1);
-  std::this_thread::sleep_for(3s);
+  // Half a second beyond the note: the device may open a little after the click.
+  ASSERT_TRUE(session.WaitForCapture(note.size() + test_support::kRate / 2))
+      << "E1 never played whole";
   const auto status = session.Quit();
   ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
 
-  const std::vector<float> note = test_support::ReadSound(root / "share/tivarel/sounds/1_MI1.wav");
   const std::vector<float> output = test_support::ReadRawFloats(capture);
   EXPECT_EQ(test_support::FirstMismatch(test_support::AlignedSegment(output, note), note), -1);
 }
