@@ -6,6 +6,7 @@
 # (default 21) for the start-up times and of RUNS runs (default 3) for memory and idle CPU. The
 # programs start in turns, so that the machine's drift weighs on all of them alike.
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-build/release}
 starts=${2:-21}
 runs=${3:-3}
@@ -14,12 +15,11 @@ probe=$build/bench/startup_probe
 results=$(mktemp -d)
 # -noreset: the server stays as a desktop's does when a program exits, instead of resetting and
 # delaying the next program's connection.
-Xvfb :77 -noreset -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb; rm -r "$results"' EXIT
-export DISPLAY=:77
+# shellcheck source=scripts/private-xvfb.bash
+source "$here/../scripts/private-xvfb.bash"
+start_private_xvfb -noreset
+trap 'kill $xvfb_pid; rm -r "$results"' EXIT
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-sleep 1
 
 # Name, where to click (Button1's centre, below a menu bar of about 24 px), command line.
 names=(tivarel minimal-qt-sdl minimal+menu-bar)

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,20 +14,32 @@
 
 namespace {
 
+struct SndFileCloser {
+  void operator()(SNDFILE *file) const { sf_close(file); }
+};
+using UniqueSndFile = std::unique_ptr<SNDFILE, SndFileCloser>;
+
 bool WriteWav(const std::filesystem::path &path, const std::vector<float> &samples) {
   SF_INFO info{};
   info.samplerate = sounds::kSampleRate;
   info.channels = 1;
   info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  SNDFILE *file = sf_open(path.c_str(), SFM_WRITE, &info);
-  if (file == nullptr) {
+  UniqueSndFile file(sf_open(path.c_str(), SFM_WRITE, &info));
+  if (!file) {
     std::fprintf(stderr, "%s: %s\n", path.c_str(), sf_strerror(nullptr));
     return false;
   }
-  const sf_count_t written = sf_write_float(file, samples.data(), sf_count_t(samples.size()));
-  const bool ok = written == sf_count_t(samples.size()) && sf_close(file) == 0;
-  if (!ok) std::fprintf(stderr, "%s: write failed\n", path.c_str());
-  return ok;
+  const sf_count_t written = sf_write_float(file.get(), samples.data(), sf_count_t(samples.size()));
+  if (written != sf_count_t(samples.size())) {
+    std::fprintf(stderr, "%s: %s\n", path.c_str(), sf_strerror(file.get()));
+    return false;
+  }
+  // Closing writes the header's final sizes, so its failure is the file's.
+  if (const int error = sf_close(file.release()); error != 0) {
+    std::fprintf(stderr, "%s: %s\n", path.c_str(), sf_error_number(error));
+    return false;
+  }
+  return true;
 }
 
 }  // namespace

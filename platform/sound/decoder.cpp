@@ -17,6 +17,11 @@ namespace {
 constexpr sf_count_t kChunkFrames = 4096;
 constexpr sf_count_t kReserveFrames = 1 << 22;  // what a header may claim is not trusted further
 
+static_assert(kMaxFileBytes % (1u << 20) == 0 && kMaxSeconds % 60 == 0,
+              "the messages name the limits in whole MiB and minutes");
+const std::string kTooLarge = "larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
+const std::string kTooLong = "longer than " + std::to_string(kMaxSeconds / 60) + " minutes";
+
 class FileDescriptor {
  public:
   explicit FileDescriptor(int fd) : fd_(fd) {}
@@ -44,7 +49,7 @@ void CheckRegularFile(const std::filesystem::path &path, int fd) {
   struct stat status {};
   if (::fstat(fd, &status) != 0) Fail(path, std::strerror(errno));
   if (!S_ISREG(status.st_mode)) Fail(path, "not a regular file");
-  if (std::uintmax_t(status.st_size) > kMaxFileBytes) Fail(path, "larger than 64 MiB");
+  if (std::uintmax_t(status.st_size) > kMaxFileBytes) Fail(path, kTooLarge);
 }
 
 }  // namespace
@@ -62,7 +67,7 @@ Sound DecodeSoundFile(const std::filesystem::path &path) {
   if (info.samplerate <= 0 || info.samplerate > kMaxRate) Fail(path, "unsupported sample rate");
 
   const std::int64_t max_frames = std::int64_t(info.samplerate) * kMaxSeconds;
-  if (info.frames > max_frames && info.frames != SF_COUNT_MAX) Fail(path, "longer than 10 minutes");
+  if (info.frames > max_frames && info.frames != SF_COUNT_MAX) Fail(path, kTooLong);
   Sound sound{.samples = {}, .rate = info.samplerate};
   sound.samples.reserve(std::size_t(std::clamp<sf_count_t>(info.frames, 0, kReserveFrames)));
   std::vector<float> chunk(std::size_t(kChunkFrames) * info.channels);
@@ -71,7 +76,7 @@ Sound DecodeSoundFile(const std::filesystem::path &path) {
     const sf_count_t frames = sf_readf_float(file.get(), chunk.data(), kChunkFrames);
     if (frames <= 0) break;
     const std::size_t start = sound.samples.size();
-    if (std::int64_t(start) + frames > max_frames) Fail(path, "longer than 10 minutes");
+    if (std::int64_t(start) + frames > max_frames) Fail(path, kTooLong);
     sound.samples.resize(start + std::size_t(frames));
     float *mono = sound.samples.data() + start;
     if (info.channels == 1) {

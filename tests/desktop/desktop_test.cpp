@@ -11,15 +11,12 @@
 #include <map>
 #include <set>
 #include <sstream>
-#include <thread>
 
 #include "tests/support/audio_files.h"
 #include "tests/support/desktop_session.h"
 #include "tests/support/process.h"
 
 namespace {
-
-using namespace std::chrono_literals;
 
 using test_support::TempDir;
 
@@ -64,21 +61,34 @@ TEST(Desktop, VersionInformationIsInTheExecutable) {
   EXPECT_EQ(VersionInformation(kProgram), expected);
 }
 
-TEST(Desktop, IconIsThirtyTwoPixelsInSixteenColoursAtMost) {
-  for (const std::filesystem::path &path :
-       {kResources / "tivarel.xpm", kIconTheme / "32x32/apps" / (kId + ".png")}) {
-    SCOPED_TRACE(path.string());
-    const QImage icon(QString::fromStdString(path.string()));
-    ASSERT_FALSE(icon.isNull());
-    EXPECT_EQ(icon.size(), QSize(32, 32));
-    std::set<QRgb> colours;
-    for (int y = 0; y < 32; ++y) {
-      for (int x = 0; x < 32; ++x) colours.insert(icon.pixel(x, y));
-    }
-    EXPECT_LE(colours.size(), 16u);
-    EXPECT_GE(colours.size(), 4u) << "a picture, not a blank";
-  }
+struct WindowIcon {
+  const char *name;
+  std::filesystem::path path;
+};
+
+void PrintTo(const WindowIcon &icon, std::ostream *out) {
+  *out << icon.name;
 }
+
+class WindowIcons : public testing::TestWithParam<WindowIcon> {};
+
+TEST_P(WindowIcons, AreThirtyTwoPixelsInSixteenColoursAtMost) {
+  const QImage icon(QString::fromStdString(GetParam().path.string()));
+  ASSERT_FALSE(icon.isNull());
+  EXPECT_EQ(icon.size(), QSize(32, 32));
+  std::set<QRgb> colours;
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) colours.insert(icon.pixel(x, y));
+  }
+  EXPECT_LE(colours.size(), 16u);
+  EXPECT_GE(colours.size(), 4u) << "a picture, not a blank";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, WindowIcons,
+    testing::Values(WindowIcon{"Xpm", kResources / "tivarel.xpm"},
+                    WindowIcon{"ThemePng32", kIconTheme / "32x32/apps" / (kId + ".png")}),
+    [](const testing::TestParamInfo<WindowIcon> &info) { return info.param.name; });
 
 struct LauncherIcon {
   const char *name;
@@ -148,10 +158,11 @@ void ExpectInstalledProgramPlays(const std::filesystem::path &root) {
   EXPECT_NE(
       session.OnDisplay({"xprop", "-id", session.window(), "_NET_WM_ICON"}).find("Icon (32 x 32)"),
       std::string::npos);
-  session.ClickStringButton(1);
   const std::vector<float> note = test_support::ReadSound(root / "share/tivarel/sounds/1_MI1.wav");
-  // The device may open a little after the click: half a second more than the note.
-  ASSERT_TRUE(session.WaitForCapture(note.size() + 22050)) << "E1 never played whole";
+  session.ClickStringButton(1);
+  // Half a second beyond the note: the device may open a little after the click.
+  ASSERT_TRUE(session.WaitForCapture(note.size() + test_support::kRate / 2))
+      << "E1 never played whole";
   const auto status = session.Quit();
   ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
 

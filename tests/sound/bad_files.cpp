@@ -75,3 +75,11 @@ const std::vector<BadFile> &BadFiles() {
   };
   return files;
 }
+
+void PrintTo(const BadFile &bad, std::ostream *out) {
+  *out << bad.name;
+}
+
+std::string BadFileRowName(const testing::TestParamInfo<BadFile> &row) {
+  return std::filesystem::path(row.param.name).stem().string();
+}

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
+#include <ostream>
+#include <string>
 #include <vector>
 
 // Files that must never play, each made by the test in a folder of its own.
@@ -10,3 +14,8 @@ struct BadFile {
 };
 
 const std::vector<BadFile> &BadFiles();
+
+void PrintTo(const BadFile &bad, std::ostream *out);
+
+// Names a test row after the file it makes: "absurd_size" for absurd_size.wav.
+std::string BadFileRowName(const testing::TestParamInfo<BadFile> &row);

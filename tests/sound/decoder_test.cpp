@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/sound/bad_files.h"
 #include "tests/support/audio_files.h"
 
@@ -9,14 +11,37 @@ namespace {
 
 using test_support::TempDir;
 
-TEST(Decoder, RefusesEveryBadFile) {
+class DecoderBadFile : public testing::TestWithParam<BadFile> {};
+
+TEST_P(DecoderBadFile, IsRefused) {
   TempDir folder;
+  const std::filesystem::path path = folder.path() / GetParam().name;
+  GetParam().make(path);
+  EXPECT_THROW(sound::DecodeSoundFile(path), sound::SoundError);
+}
+
+INSTANTIATE_TEST_SUITE_P(BadFiles, DecoderBadFile, testing::ValuesIn(BadFiles()), BadFileRowName);
+
+// Why the decoder refuses the bad file called `name`, after the path its message begins with.
+std::string RefusalOf(const std::string &name) {
+  TempDir folder;
+  const std::filesystem::path path = folder.path() / name;
   for (const BadFile &bad : BadFiles()) {
-    SCOPED_TRACE(bad.name);
-    const std::filesystem::path path = folder.path() / bad.name;
-    bad.make(path);
-    EXPECT_THROW(sound::DecodeSoundFile(path), sound::SoundError);
+    if (bad.name == name) bad.make(path);
   }
+  try {
+    sound::DecodeSoundFile(path);
+  } catch (const sound::SoundError &error) {
+    const std::string message = error.what();
+    const std::string prefix = path.string() + ": ";
+    return message.starts_with(prefix) ? message.substr(prefix.size()) : message;
+  }
+  return "nothing: it decoded";
+}
+
+TEST(Decoder, NamesTheLimitAFileIsOver) {
+  EXPECT_EQ(RefusalOf("huge.wav"), "larger than 64 MiB");
+  EXPECT_EQ(RefusalOf("eleven_minutes.wav"), "longer than 10 minutes");
 }
 
 TEST(Decoder, MixesChannelsDownAndKeepsTheRate) {

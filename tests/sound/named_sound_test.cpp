@@ -13,28 +13,26 @@ using test_support::Concatenate;
 using test_support::FirstMismatch;
 using test_support::TempDir;
 
-TEST(NamedSound, ABadFilePlaysTheDefaultSoundAndTheNextRequestPlaysNormally) {
+class NamedSoundBadFile : public testing::TestWithParam<BadFile> {};
+
+TEST_P(NamedSoundBadFile, PlaysTheDefaultSoundAndTheNextRequestPlaysNormally) {
   TempDir folder;
   const test_support::ScopedWorkingDirectory in_folder(folder.path());
-  const std::vector<float> good = test_support::Tone(440, 0.05);
-  test_support::WriteSound("good.wav", good);
+  test_support::WriteSound("good.wav", test_support::Tone(440, 0.05));
   const std::vector<float> good_read = test_support::ReadSound("good.wav");
 
   DiskCapture capture;
-  const sound::Clip fallback =
-      sound::ToDeviceFormat(sound::DefaultSound(), sound::Player::kRate);
-  std::vector<std::vector<float>> expected;
-  for (const BadFile &bad : BadFiles()) {
-    SCOPED_TRACE(bad.name);
-    bad.make(bad.name);
-    EXPECT_FALSE(sound::PlayNamedSound(capture.player(), bad.name, sound::PlayMode::Sync));
-    EXPECT_TRUE(sound::PlayNamedSound(capture.player(), "good.wav", sound::PlayMode::Sync));
-    expected.push_back(fallback);
-    expected.push_back(good_read);
-  }
-  const std::vector<float> all = Concatenate(expected);
-  EXPECT_EQ(FirstMismatch(test_support::AlignedSegment(capture.Finish(), all), all), -1);
+  const BadFile &bad = GetParam();
+  bad.make(bad.name);
+  EXPECT_FALSE(sound::PlayNamedSound(capture.player(), bad.name, sound::PlayMode::Sync));
+  EXPECT_TRUE(sound::PlayNamedSound(capture.player(), "good.wav", sound::PlayMode::Sync));
+  const std::vector<float> expected =
+      Concatenate({sound::ToDeviceFormat(sound::DefaultSound(), sound::Player::kRate), good_read});
+  EXPECT_EQ(FirstMismatch(test_support::AlignedSegment(capture.Finish(), expected), expected), -1);
 }
+
+INSTANTIATE_TEST_SUITE_P(BadFiles, NamedSoundBadFile, testing::ValuesIn(BadFiles()),
+                         BadFileRowName);
 
 TEST(NamedSound, WithoutADeviceEveryCallReturnsFalse) {
   ScopedAudioDriver none("no-such-driver");

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/sound/sound_call.h"
@@ -27,23 +29,27 @@ std::vector<SoundRequest> ArpeggioGroup() {
 }
 
 struct Sequence {
-  const char *name;
+  const char *name;  // names the test row
   void (*press)(int position);
   std::vector<SoundRequest> (*expected)(const std::string &note);
 };
 
+void PrintTo(const Sequence &sequence, std::ostream *out) {
+  *out << sequence.name;
+}
+
 const Sequence kSequences[] = {
-    {"single note", [](int p) { tuning::PlayStringSequence(p, false); },
+    {"SingleNote", [](int p) { tuning::PlayStringSequence(p, false); },
      [](const std::string &note) {
        return std::vector<SoundRequest>{{note, SND_ASYNC}};
      }},
-    {"repeated note", [](int p) { tuning::PlayStringSequence(p, true); },
+    {"RepeatedNote", [](int p) { tuning::PlayStringSequence(p, true); },
      [](const std::string &note) {
        return Times(4, {{note, SND_SYNC}, kSilence});
      }},
-    {"arpeggio", [](int) { tuning::PlayArpeggioSequence(false); },
+    {"Arpeggio", [](int) { tuning::PlayArpeggioSequence(false); },
      [](const std::string &) { return ArpeggioGroup(); }},
-    {"repeated arpeggio", [](int) { tuning::PlayArpeggioSequence(true); },
+    {"RepeatedArpeggio", [](int) { tuning::PlayArpeggioSequence(true); },
      [](const std::string &) {
        std::vector<SoundRequest> group = ArpeggioGroup();
        group.push_back(kSilence);
@@ -51,16 +57,24 @@ const Sequence kSequences[] = {
      }},
 };
 
-TEST(Playback, EachSequenceIssuesExactlyItsRequestsForEveryString) {
-  for (const Sequence &sequence : kSequences) {
-    for (int position = 1; position <= 6; ++position) {
-      SCOPED_TRACE(std::string(sequence.name) + ", position " + std::to_string(position));
-      RecordedRequests().clear();
-      sequence.press(position);
-      EXPECT_EQ(RecordedRequests(), sequence.expected(kNotes[position - 1]));
-    }
-  }
+// One row: a sequence pressed on the button of one string.
+using Press = std::tuple<Sequence, int>;
+
+class PlaybackRow : public testing::TestWithParam<Press> {};
+
+TEST_P(PlaybackRow, IssuesExactlyItsRequests) {
+  const auto &[sequence, position] = GetParam();
+  RecordedRequests().clear();
+  sequence.press(position);
+  EXPECT_EQ(RecordedRequests(), sequence.expected(kNotes[position - 1]));
 }
+
+INSTANTIATE_TEST_SUITE_P(SequencesByString, PlaybackRow,
+                         testing::Combine(testing::ValuesIn(kSequences), testing::Range(1, 7)),
+                         [](const testing::TestParamInfo<Press> &info) {
+                           return std::string(std::get<0>(info.param).name) + "_Position" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
 
 TEST(Playback, RepeatedSequencesHaveTheirCounts) {
   RecordedRequests().clear();
