@@ -30,7 +30,8 @@ class Player {
   static constexpr int kFadeMilliseconds = 4;  // long enough that a cut does not click
   static constexpr int kIdleCloseSeconds = 1;
   // A synchronous sound hands its caller back this long, or two buffers, before its end.
-  static constexpr int kLeadMilliseconds = 100;
+  // Long enough, even on a loaded machine, for the caller to decode its next sound and ask for it.
+  static constexpr int kLeadMilliseconds = 250;
 
   Player() = default;
   // Fades out what still plays, and lets the device play the fade before it closes.
@@ -47,11 +48,11 @@ class Player {
   // nothing and return false where there is no device.
   bool PlayAsync(std::shared_ptr<const Clip> clip);
 
-  // Plays `clip` to its end. Returns while the device still has the last two buffers (at least
-  // 100 ms) of it to take, so that the caller's next request follows the last frame without a
-  // gap; a request made then is queued behind it instead of cutting it. Returns at the latest
-  // one second after the clip's length, should the device stop taking frames. Waits through the
-  // wait hook, where there is one, and returns at once when Stop() is called meanwhile.
+  // Plays `clip` to its end. Returns while the device still has the last kLeadMilliseconds (at
+  // least two buffers) of it to take, so that the caller's next request follows the last frame
+  // without a gap; a request made then is queued behind it instead of cutting it. Returns at the
+  // latest one second after the clip's length, should the device stop taking frames. Waits through
+  // the wait hook, where there is one, and returns at once when Stop() is called meanwhile.
   bool PlaySync(std::shared_ptr<const Clip> clip);
   // Run again and again on the waiting thread while a synchronous sound plays, given how long
   // it may wait at most before it returns; it may call Stop().

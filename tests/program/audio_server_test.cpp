@@ -263,6 +263,9 @@ const double kStringHz[] = {82.4069, 110.0, 146.8324, 195.9977, 246.9417, 329.62
 // through whole: no silence inside a note, every note at its pitch after the server's resampling
 // to 48 kHz, and the repeated arpeggio as long as its notes.
 TEST(AudioServer, PlaysWithoutDropoutsOnALoadedMachineAsAnOrdinaryUser) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "timing in real time: not under a sanitizer, which slows the program severalfold";
+#endif
   TempDir folder;
   std::filesystem::permissions(
       folder.path(), std::filesystem::perms::others_read | std::filesystem::perms::others_exec,

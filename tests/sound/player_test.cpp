@@ -68,10 +68,10 @@ TEST(Player, AsynchronousReturnsAtOnceAndSynchronousWaitsForTheEnd) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
 
   start = std::chrono::steady_clock::now();
-  player.PlaySync(Share(Tone(440, 0.5)));
+  player.PlaySync(Share(Tone(440, 1.0)));
   const auto waited = std::chrono::steady_clock::now() - start;
-  EXPECT_GT(waited, 500ms - 2 * std::chrono::milliseconds(sound::Player::kLeadMilliseconds));
-  EXPECT_LT(waited, 1500ms);
+  EXPECT_GT(waited, 1000ms - 2 * std::chrono::milliseconds(sound::Player::kLeadMilliseconds));
+  EXPECT_LT(waited, 2000ms);
 }
 
 TEST(Player, ClosesTheDeviceWhenSilentAndOpensItAgainForTheNextSound) {
