@@ -343,8 +343,21 @@ TEST_F(MainForm, QuitterAndTheCloseBoxBothCloseTheWindow) {
   EXPECT_FALSE(window()->isVisible());
 }
 
-TEST_F(MainForm, AnExceptionInAHandlerIsShownAndTheProgramGoesOn) {
-  form_->Button1->OnClick = [](TObject *) { throw Exception("la corde a cass\xC3\xA9"); };
+// What a handler throws, and what the error box then says.
+struct Escaping {
+  const char *name;
+  std::function<void()> raise;
+  const char *shown;  // UTF-8
+};
+
+void PrintTo(const Escaping &row, std::ostream *out) {
+  *out << row.name;
+}
+
+class EscapingException : public MainForm, public testing::WithParamInterface<Escaping> {};
+
+TEST_P(EscapingException, IsShownAndTheProgramGoesOn) {
+  form_->Button1->OnClick = [raise = GetParam().raise](TObject *) { raise(); };
   QString shown;
   QTimer::singleShot(0, [&shown] {
     if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
@@ -354,9 +367,16 @@ TEST_F(MainForm, AnExceptionInAHandlerIsShownAndTheProgramGoesOn) {
     }
   });
   QTest::mouseClick(WidgetOf(*form_->Button1), Qt::LeftButton);
-  EXPECT_EQ(shown, QString::fromUtf8("la corde a cassé"));
+  EXPECT_EQ(shown, QString::fromUtf8(GetParam().shown));
   QTest::mouseClick(WidgetOf(*form_->Button2), Qt::LeftButton);
   EXPECT_EQ(RecordedRequests(), (std::vector<SoundRequest>{{"2_LA1.wav", SND_ASYNC}}));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    FromAHandler, EscapingException,
+    testing::Values(Escaping{"Exception", [] { throw Exception("la corde a cass\xC3\xA9"); },
+                             "la corde a cass\xC3\xA9"},
+                    Escaping{"AnythingElse", [] { throw 42; }, "exception inconnue"}),
+    [](const testing::TestParamInfo<Escaping> &info) { return info.param.name; });
 
 }  // namespace
