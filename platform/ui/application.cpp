@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/ui/display.h"
+#include "platform/ui/handle_event.h"
 #include "platform/ui/input_hold.h"
 #include "platform/ui/session_bus.h"
 #include "platform/ui/style.h"
@@ -30,23 +31,31 @@ constexpr const char *kIconResource = ":/application-icon.xpm";
 
 }  // namespace
 
+struct TApplication::Toolkit {
+  QApplication qt{argument_count, arguments};
+};
+
 TApplication::TApplication() {
   Application = this;
+  ui::ShowEscapedExceptionsWith([this](const std::exception &error) { ShowException(error); });
 }
 
 TApplication::~TApplication() {
   forms_.clear();
-  qt_.reset();
-  if (Application == this) Application = nullptr;
+  toolkit_.reset();
+  if (Application == this) {
+    Application = nullptr;
+    ui::ShowEscapedExceptionsWith(nullptr);
+  }
 }
 
 void TApplication::Initialize() {
-  if (qt_) return;
+  if (toolkit_) return;
   if (const std::string why = PrepareDisplay(); !why.empty()) throw Exception(why);
   DisableSessionBusAutolaunch();
   QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
   QGuiApplication::setDesktopFileName(kDesktopFileName);
-  qt_ = std::make_unique<QApplication>(argument_count, arguments);
+  toolkit_ = std::make_unique<Toolkit>();
   QApplication::setStyle(new Style);  // the application owns it
   if (QFile::exists(kIconResource)) QApplication::setWindowIcon(QIcon(kIconResource));
 }
@@ -63,36 +72,10 @@ void TApplication::Run() {
 }
 
 void TApplication::ShowException(const std::exception &error) {
-  if (qt_) {
+  if (toolkit_) {
     QMessageBox::critical(nullptr, QApplication::applicationName(),
                           QString::fromUtf8(error.what()));
   } else {
     std::fprintf(stderr, "%s: %s\n", program_name, error.what());
-  }
-}
-
-void HandleEvent(const TNotifyEvent &handler, TObject *Sender) {
-  if (!handler) return;
-  if (ui::HandlerRunning()) {
-    ui::HoldCall([handler, Sender] { HandleEvent(handler, Sender); });
-    return;
-  }
-  std::exception_ptr escaped;
-  {
-    const ui::HandlerRun run;
-    try {
-      handler(Sender);
-    } catch (...) {
-      escaped = std::current_exception();
-    }
-  }
-  // Shown once the handler's hold has ended, so that the message box answers its own input.
-  if (!escaped) return;
-  try {
-    std::rethrow_exception(escaped);
-  } catch (const std::exception &error) {
-    Application->ShowException(error);
-  } catch (...) {
-    Application->ShowException(Exception("exception inconnue"));
   }
 }

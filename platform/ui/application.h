@@ -10,8 +10,6 @@
 #include "platform/ui/form.h"
 #include "platform/ui/layout.h"
 
-class QApplication;
-
 // The application object: owns the forms, runs the message loop, shows what goes wrong.
 class TApplication : public TComponent {
  public:
@@ -38,12 +36,9 @@ class TApplication : public TComponent {
   std::function<void()> OnClosing;
 
  private:
-  std::unique_ptr<QApplication> qt_;
+  struct Toolkit;  // Qt's application object, once initialised
+  std::unique_ptr<Toolkit> toolkit_;
   std::vector<std::unique_ptr<TForm>> forms_;
 };
 
 extern TApplication *Application;
-
-// Calls an event handler as the message loop does: what it throws is shown, and the loop goes on.
-// Handlers run one at a time, the user's input waiting meanwhile.
-void HandleEvent(const TNotifyEvent &handler, TObject *Sender);

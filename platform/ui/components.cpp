@@ -1,15 +1,12 @@
 #include "platform/ui/components.h"
 
-#include <QAction>
-#include <QCheckBox>
 #include <QLabel>
-#include <QMenu>
-#include <QMenuBar>
-#include <QPushButton>
 
-#include "platform/ui/application.h"
 #include "platform/ui/check_box_widget.h"
+#include "platform/ui/exception.h"
+#include "platform/ui/handle_event.h"
 #include "platform/ui/text.h"
+#include "platform/ui/widgets.h"
 
 namespace {
 
@@ -31,14 +28,19 @@ QString WithAccessKey(std::string_view caption, std::u16string &taken) {
   return text.replace('&', "&&");
 }
 
+// Where `form`'s controls stand.
+QWidget *ClientOf(const TForm &form) {
+  return TForm::Window::Of(form).client;
+}
+
 }  // namespace
 
-TControl::TControl(QWidget *widget) : widget_(widget), receiver_(std::make_unique<QObject>()) {}
+TControl::TControl(std::unique_ptr<Widget> widget) : widget_(std::move(widget)) {}
 
 TControl::~TControl() = default;
 
 TBounds TControl::Bounds() const {
-  const QRect rect = widget_->geometry();
+  const QRect rect = widget_->widget->geometry();
   return {rect.x(), rect.y(), rect.width(), rect.height()};
 }
 
@@ -47,72 +49,69 @@ void TControl::SetCaption(std::string_view caption) {
   ShowCaption();
 }
 
-TButton::TButton(QWidget *parent) : TControl(new QPushButton(parent)) {
-  QObject::connect(button(), &QPushButton::clicked, receiver(),
-                   [this] { HandleEvent(OnClick, this); });
-}
-
-QPushButton *TButton::button() const {
-  return static_cast<QPushButton *>(widget());
+TButton::TButton(TForm &form)
+    : TControl(std::make_unique<Widget>(new QPushButton(ClientOf(form)))) {
+  QObject::connect(ButtonOf(*this), &QPushButton::clicked, Widget::Of(*this).receiver.get(),
+                   [this] { ui::HandleEvent(OnClick, this); });
 }
 
 void TButton::ShowCaption() {
-  button()->setText(Literally(Caption()));
+  ButtonOf(*this)->setText(Literally(Caption()));
 }
 
-TCheckBox::TCheckBox(QWidget *parent, bool caption_on_left)
-    : TControl(new CheckBoxWidget(parent, caption_on_left)) {}
-
-QCheckBox *TCheckBox::check_box() const {
-  return static_cast<QCheckBox *>(widget());
-}
+TCheckBox::TCheckBox(TForm &form, bool caption_on_left)
+    : TControl(std::make_unique<Widget>(new CheckBoxWidget(ClientOf(form), caption_on_left))) {}
 
 bool TCheckBox::Checked() const {
-  return check_box()->isChecked();
+  return CheckBoxOf(*this)->isChecked();
 }
 
 void TCheckBox::SetChecked(bool checked) {
-  check_box()->setChecked(checked);
+  CheckBoxOf(*this)->setChecked(checked);
 }
 
 void TCheckBox::ShowCaption() {
-  check_box()->setText(Literally(Caption()));
+  CheckBoxOf(*this)->setText(Literally(Caption()));
 }
 
-TLabel::TLabel(QWidget *parent) : TControl(new QLabel(parent)) {
-  auto *label = static_cast<QLabel *>(widget());
+TLabel::TLabel(TForm &form) : TControl(std::make_unique<Widget>(new QLabel(ClientOf(form)))) {
+  auto *label = static_cast<QLabel *>(WidgetOf(*this));
   label->setTextFormat(Qt::PlainText);
   label->setTextInteractionFlags(Qt::NoTextInteraction);
   label->setFocusPolicy(Qt::NoFocus);
 }
 
 void TLabel::ShowCaption() {
-  static_cast<QLabel *>(widget())->setText(FromWindows1252(Caption()));
+  static_cast<QLabel *>(WidgetOf(*this))->setText(FromWindows1252(Caption()));
 }
 
-TMenuItem::TMenuItem(QMenu *menu, QAction *action, std::string_view caption)
-    : menu_(menu), action_(action), caption_(caption), receiver_(std::make_unique<QObject>()) {
-  QObject::connect(action_, &QAction::triggered, receiver_.get(),
-                   [this] { HandleEvent(OnClick, this); });
+TMenuItem::TMenuItem(std::unique_ptr<Action> action, std::string_view caption)
+    : action_(std::move(action)), caption_(caption) {
+  QObject::connect(action_->action, &QAction::triggered, action_->receiver.get(),
+                   [this] { ui::HandleEvent(OnClick, this); });
 }
 
 TMenuItem::~TMenuItem() = default;
 
 TMenuItem *TMenuItem::Add(std::string_view caption) {
-  if (menu_ == nullptr) throw Exception("a menu command cannot hold other commands");
-  QAction *action = menu_->addAction(WithAccessKey(caption, access_keys_));
-  return items_.emplace_back(new TMenuItem(nullptr, action, caption)).get();
+  if (action_->menu == nullptr) throw Exception("a menu command cannot hold other commands");
+  QAction *action = action_->menu->addAction(WithAccessKey(caption, access_keys_));
+  return items_.emplace_back(new TMenuItem(std::make_unique<Action>(nullptr, action), caption))
+      .get();
 }
 
 void TMenuItem::Click() {
-  action_->trigger();
+  action_->action->trigger();
 }
 
-TMainMenu::TMainMenu(QMenuBar *bar) : bar_(bar) {}
+TMainMenu::TMainMenu(TForm &form) : bar_(std::make_unique<Bar>(WindowOf(form)->menuBar())) {}
 
 TMainMenu::~TMainMenu() = default;
 
 TMenuItem *TMainMenu::Add(std::string_view caption) {
-  QMenu *menu = bar_->addMenu(WithAccessKey(caption, access_keys_));
-  return items_.emplace_back(new TMenuItem(menu, menu->menuAction(), caption)).get();
+  QMenu *menu = bar_->bar->addMenu(WithAccessKey(caption, access_keys_));
+  return items_
+      .emplace_back(
+          new TMenuItem(std::make_unique<TMenuItem::Action>(menu, menu->menuAction()), caption))
+      .get();
 }

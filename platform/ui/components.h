@@ -8,14 +8,7 @@
 
 #include "platform/ui/graphics.h"
 
-class QAction;
-class QCheckBox;
-class QLabel;
-class QMenu;
-class QMenuBar;
-class QObject;
-class QPushButton;
-class QWidget;
+class TForm;
 
 class TObject {
  public:
@@ -31,28 +24,26 @@ class TComponent : public TObject {};
 // signals to the handler only while it lives.
 class TControl : public TComponent {
  public:
+  struct Widget;  // its Qt side, known inside the UI layer alone
   ~TControl() override;
-  QWidget *widget() const { return widget_; }
   TBounds Bounds() const;
   std::string Caption() const { return caption_; }
   void SetCaption(std::string_view caption);
 
  protected:
-  explicit TControl(QWidget *widget);
-  QObject *receiver() const { return receiver_.get(); }
+  explicit TControl(std::unique_ptr<Widget> widget);
 
  private:
   virtual void ShowCaption() = 0;
 
-  QWidget *widget_;
-  std::unique_ptr<QObject> receiver_;
+  std::unique_ptr<Widget> widget_;
   std::string caption_;  // Windows-1252
 };
 
+// Controls stand on the client area of the form they are made for.
 class TButton : public TControl {
  public:
-  explicit TButton(QWidget *parent);
-  QPushButton *button() const;
+  explicit TButton(TForm &form);
   TNotifyEvent OnClick;
 
  private:
@@ -61,8 +52,7 @@ class TButton : public TControl {
 
 class TCheckBox : public TControl {
  public:
-  TCheckBox(QWidget *parent, bool caption_on_left);
-  QCheckBox *check_box() const;
+  TCheckBox(TForm &form, bool caption_on_left);
   bool Checked() const;
   void SetChecked(bool checked);  // as code does it: no click
 
@@ -72,7 +62,7 @@ class TCheckBox : public TControl {
 
 class TLabel : public TControl {
  public:
-  explicit TLabel(QWidget *parent);
+  explicit TLabel(TForm &form);
 
  private:
   void ShowCaption() override;
@@ -82,34 +72,33 @@ class TLabel : public TControl {
 // keys on screen: the first letter that no earlier sibling has taken.
 class TMenuItem : public TComponent {
  public:
+  struct Action;  // its Qt side, known inside the UI layer alone
   ~TMenuItem() override;
   std::string Caption() const { return caption_; }
-  QAction *action() const { return action_; }
   TMenuItem *Add(std::string_view caption);
   void Click();  // as the user choosing it
   TNotifyEvent OnClick;
 
  private:
   friend class TMainMenu;
-  TMenuItem(QMenu *menu, QAction *action, std::string_view caption);
+  TMenuItem(std::unique_ptr<Action> action, std::string_view caption);
 
-  QMenu *menu_;  // null for a command
-  QAction *action_;
+  std::unique_ptr<Action> action_;
   std::string caption_;
-  std::unique_ptr<QObject> receiver_;
   std::vector<std::unique_ptr<TMenuItem>> items_;
   std::u16string access_keys_;  // taken by the items so far
 };
 
+// The menu bar of the form it is made for.
 class TMainMenu : public TComponent {
  public:
-  explicit TMainMenu(QMenuBar *bar);
+  struct Bar;  // its Qt side, known inside the UI layer alone
+  explicit TMainMenu(TForm &form);
   ~TMainMenu() override;
-  QMenuBar *bar() const { return bar_; }
   TMenuItem *Add(std::string_view caption);
 
  private:
-  QMenuBar *bar_;
+  std::unique_ptr<Bar> bar_;
   std::vector<std::unique_ptr<TMenuItem>> items_;
   std::u16string access_keys_;
 };

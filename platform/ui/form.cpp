@@ -1,8 +1,6 @@
 #include "platform/ui/form.h"
 
 #include <QApplication>
-#include <QMainWindow>
-#include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
 
@@ -10,6 +8,7 @@
 #include "platform/ui/frame_extents.h"
 #include "platform/ui/input_hold.h"
 #include "platform/ui/text.h"
+#include "platform/ui/widgets.h"
 
 namespace {
 
@@ -35,7 +34,7 @@ void Paint(QWidget *widget, QPalette::ColorRole role, TColor color) {
 // under it; the form is told at once, so that what the handler waits for can end.
 class CloseAfterHandler : public QObject {
  public:
-  explicit CloseAfterHandler(TForm *form) : QObject(form->window()), form_(form) {}
+  explicit CloseAfterHandler(TForm *form) : QObject(WindowOf(*form)), form_(form) {}
 
  protected:
   bool eventFilter(QObject *, QEvent *event) override {
@@ -43,7 +42,7 @@ class CloseAfterHandler : public QObject {
     if (form_->OnCloseRequest) form_->OnCloseRequest();
     if (!ui::HandlerRunning()) return false;
     event->ignore();
-    ui::AfterHandler([window = QPointer<QWidget>(form_->window())] {
+    ui::AfterHandler([window = QPointer<QWidget>(WindowOf(*form_))] {
       if (window) window->close();
     });
     return true;
@@ -53,26 +52,28 @@ class CloseAfterHandler : public QObject {
   TForm *form_;
 };
 
-}  // namespace
-
-TForm::TForm(TComponent *) {
+// Qt's widgets need the application object first.
+std::unique_ptr<TForm::Window> NewWindow() {
   if (qobject_cast<QApplication *>(QCoreApplication::instance()) == nullptr) {
     throw Exception("the application is not initialised");
   }
-  window_ = new QMainWindow;
-  client_ = new QWidget(window_);
-  client_->setAutoFillBackground(true);
-  window_->setCentralWidget(client_);
-  window_->installEventFilter(new CloseAfterHandler(this));
+  return std::make_unique<TForm::Window>();
+}
+
+}  // namespace
+
+TForm::TForm(TComponent *) : window_(NewWindow()) {
+  window_->client->setAutoFillBackground(true);
+  window_->window->setCentralWidget(window_->client);
+  window_->window->installEventFilter(new CloseAfterHandler(this));
 }
 
 TForm::~TForm() {
   components_.clear();  // first, so that no handler runs while Qt deletes the widgets
-  delete window_;
 }
 
 void TForm::Close() {
-  window_->close();
+  window_->window->close();
 }
 
 void TForm::Show() {
@@ -80,32 +81,34 @@ void TForm::Show() {
     PlaceAtScreenCentre();
     shown_ = true;
   }
-  window_->show();
+  window_->window->show();
 }
 
 void TForm::PlaceAtScreenCentre() {
-  window_->winId();  // the window manager can tell the frame of a window that exists
+  QMainWindow *window = window_->window.get();
+  window->winId();  // the window manager can tell the frame of a window that exists
   const QMargins frame =
-      FrameExtentsBeforeMapping(window_->windowHandle()) / window_->devicePixelRatio();
-  const QRect screen = window_->screen()->availableGeometry();
-  const QSize outer = window_->size().grownBy(frame);
+      FrameExtentsBeforeMapping(window->windowHandle()) / window->devicePixelRatio();
+  const QRect screen = window->screen()->availableGeometry();
+  const QSize outer = window->size().grownBy(frame);
   const QPoint outer_corner(screen.x() + (screen.width() - outer.width()) / 2,
                             screen.y() + (screen.height() - outer.height()) / 2);
-  window_->setGeometry(QRect(outer_corner + QPoint(frame.left(), frame.top()), window_->size()));
+  window->setGeometry(QRect(outer_corner + QPoint(frame.left(), frame.top()), window->size()));
 }
 
 void TForm::SetUp(std::string_view caption, int width, int height, TColor color,
                   const TFont &font) {
-  window_->setWindowTitle(FromWindows1252(caption));
-  window_->resize(width, height);
-  window_->setFont(ToQFont(font));
-  Paint(client_, QPalette::Window, color);
-  Paint(client_, QPalette::WindowText, font.color);
+  QMainWindow *window = window_->window.get();
+  window->setWindowTitle(FromWindows1252(caption));
+  window->resize(width, height);
+  window->setFont(ToQFont(font));
+  Paint(window_->client, QPalette::Window, color);
+  Paint(window_->client, QPalette::WindowText, font.color);
 }
 
 template <class Control>
 Control *TForm::Adopt(std::unique_ptr<Control> control, const TControlStyle &style) {
-  QWidget *widget = control->widget();
+  QWidget *widget = WidgetOf(*control);
   widget->setGeometry(style.bounds.left, style.bounds.top, style.bounds.width, style.bounds.height);
   widget->setFont(ToQFont(style.font));
   Paint(widget, QPalette::WindowText, style.font.color);
@@ -118,26 +121,27 @@ Control *TForm::Adopt(std::unique_ptr<Control> control, const TControlStyle &sty
 }
 
 TButton *TForm::CreateButton(const TControlStyle &style) {
-  return Adopt(std::make_unique<TButton>(client_), style);
+  return Adopt(std::make_unique<TButton>(*this), style);
 }
 
 TCheckBox *TForm::CreateCheckBox(const TControlStyle &style, bool caption_on_left,
                                  std::optional<TColor> background) {
-  TCheckBox *check_box = Adopt(std::make_unique<TCheckBox>(client_, caption_on_left), style);
+  TCheckBox *check_box = Adopt(std::make_unique<TCheckBox>(*this, caption_on_left), style);
   if (background) {
-    check_box->widget()->setAutoFillBackground(true);
-    check_box->widget()->setBackgroundRole(QPalette::Window);
-    Paint(check_box->widget(), QPalette::Window, *background);
+    QWidget *widget = WidgetOf(*check_box);
+    widget->setAutoFillBackground(true);
+    widget->setBackgroundRole(QPalette::Window);
+    Paint(widget, QPalette::Window, *background);
   }
   return check_box;
 }
 
 TLabel *TForm::CreateLabel(const TControlStyle &style) {
-  return Adopt(std::make_unique<TLabel>(client_), style);
+  return Adopt(std::make_unique<TLabel>(*this), style);
 }
 
 TMainMenu *TForm::CreateMainMenu() {
-  auto menu = std::make_unique<TMainMenu>(window_->menuBar());
+  auto menu = std::make_unique<TMainMenu>(*this);
   TMainMenu *raw = menu.get();
   components_.push_back(std::move(menu));
   return raw;
@@ -145,6 +149,6 @@ TMainMenu *TForm::CreateMainMenu() {
 
 void TForm::SetTabOrder(const std::vector<TControl *> &controls) {
   for (std::size_t i = 1; i < controls.size(); ++i) {
-    QWidget::setTabOrder(controls[i - 1]->widget(), controls[i]->widget());
+    QWidget::setTabOrder(WidgetOf(*controls[i - 1]), WidgetOf(*controls[i]));
   }
 }

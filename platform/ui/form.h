@@ -10,8 +10,6 @@
 #include "platform/ui/components.h"
 #include "platform/ui/graphics.h"
 
-class QMainWindow;
-
 // How a control looks where the layout puts it.
 struct TControlStyle {
   TBounds bounds;
@@ -24,10 +22,10 @@ struct TControlStyle {
 // It owns its components; Qt owns their widgets.
 class TForm : public TComponent {
  public:
+  struct Window;  // its Qt side, known inside the UI layer alone
   explicit TForm(TComponent *Owner);
   ~TForm() override;
 
-  QMainWindow *window() const { return window_; }
   // Closes the window; asked while an event handler runs, once that handler has returned.
   void Close();
   // Called whenever the window is asked to close (Close, the close box, the window manager),
@@ -52,8 +50,7 @@ class TForm : public TComponent {
   template <class Control>
   Control *Adopt(std::unique_ptr<Control> control, const TControlStyle &style);
 
-  QMainWindow *window_;
-  QWidget *client_;
+  std::unique_ptr<Window> window_;
   bool shown_ = false;
   std::vector<std::unique_ptr<TComponent>> components_;
 };

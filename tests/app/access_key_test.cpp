@@ -16,6 +16,7 @@
 
 #include "app/form1.h"
 #include "platform/ui/application.h"
+#include "platform/ui/testing.h"
 #include "tests/app/pixels.h"
 
 namespace {
@@ -32,8 +33,8 @@ class AccessKeys : public testing::Test {
     Form1 = nullptr;
   }
 
-  QMainWindow *window() const { return form_->window(); }
-  QMenuBar *bar() const { return form_->MainMenu1->bar(); }
+  QMainWindow *window() const { return WindowOf(*form_); }
+  QMenuBar *bar() const { return BarOf(*form_->MainMenu1); }
   bool CuesShown(const QWidget *widget) const {
     return widget->style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, widget);
   }
@@ -73,7 +74,7 @@ TEST_F(AccessKeys, OpenTheMenusAndChooseTheirCommandsAsBefore) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
   QTest::keyClick(window(), Qt::Key_O, Qt::AltModifier);
   QWidget *option = QApplication::activePopupWidget();
-  ASSERT_EQ(option, form_->Option1->action()->menu());
+  ASSERT_EQ(option, ActionOf(*form_->Option1)->menu());
   EXPECT_TRUE(CuesShown(option)) << "a menu opened with Alt shows its keys until it closes";
   QTest::keyClick(option, Qt::Key_N);
   EXPECT_EQ(form_->Button3->Caption(),
@@ -86,7 +87,7 @@ TEST_F(AccessKeys, OpenTheMenusAndChooseTheirCommandsAsBefore) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
   QTest::keyClick(window(), Qt::Key_M, Qt::AltModifier);
   QWidget *menu = QApplication::activePopupWidget();
-  ASSERT_EQ(menu, form_->Menu1->action()->menu());
+  ASSERT_EQ(menu, ActionOf(*form_->Menu1)->menu());
   QTest::keyClick(menu, Qt::Key_Q);
   EXPECT_FALSE(window()->isVisible()) << "Quitter";
 }
@@ -94,9 +95,9 @@ TEST_F(AccessKeys, OpenTheMenusAndChooseTheirCommandsAsBefore) {
 TEST_F(AccessKeys, NotShownInAMenuOpenedWithTheMouse) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
   QTest::mouseClick(bar(), Qt::LeftButton, {},
-                    bar()->actionGeometry(form_->Option1->action()).center());
+                    bar()->actionGeometry(ActionOf(*form_->Option1)).center());
   QWidget *option = QApplication::activePopupWidget();
-  ASSERT_EQ(option, form_->Option1->action()->menu());
+  ASSERT_EQ(option, ActionOf(*form_->Option1)->menu());
   EXPECT_FALSE(CuesShown(option));
   option->close();
 }

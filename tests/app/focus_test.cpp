@@ -11,6 +11,7 @@
 
 #include "app/form1.h"
 #include "platform/ui/application.h"
+#include "platform/ui/testing.h"
 #include "tests/app/pixels.h"
 
 namespace {
@@ -23,7 +24,7 @@ class Focus : public testing::Test {
   }
   ~Focus() override { form_->Close(); }
 
-  QMainWindow *window() const { return form_->window(); }
+  QMainWindow *window() const { return WindowOf(*form_); }
 
   std::unique_ptr<TForm1> form_;
 };
@@ -41,7 +42,7 @@ class FocusRing : public Focus, public testing::WithParamInterface<Focusable> {}
 
 TEST_P(FocusRing, ShowsPlainlyInsideTheControlWhenTheKeyboardBringsFocus) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
-  QWidget *control = GetParam().control(*form_)->widget();
+  QWidget *control = WidgetOf(*GetParam().control(*form_));
   QWidget *before = control->previousInFocusChain();
   while (!(before->focusPolicy() & Qt::TabFocus)) before = before->previousInFocusChain();
   before->setFocus();
@@ -91,13 +92,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Focus, TheRingWaitsForTheKeyboardAsOnTheDesktop) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
-  QWidget *button = form_->Button3->widget();
+  QWidget *button = WidgetOf(*form_->Button3);
   const QImage unfocused = test_pixels::Rendered(button);
   QTest::mouseClick(button, Qt::LeftButton);
   ASSERT_TRUE(button->hasFocus());
   EXPECT_EQ(test_pixels::Rendered(button), unfocused) << "a ring before the keyboard was used";
   QTest::keyClick(button, Qt::Key_Tab);
-  QTest::keyClick(form_->Button4->widget(), Qt::Key_Tab, Qt::ShiftModifier);
+  QTest::keyClick(WidgetOf(*form_->Button4), Qt::Key_Tab, Qt::ShiftModifier);
   ASSERT_TRUE(button->hasFocus());
   EXPECT_NE(test_pixels::Rendered(button), unfocused) << "no ring once the keyboard moved focus";
 }

@@ -21,6 +21,7 @@
 #include "platform/sound/sync_wait.h"
 #include "platform/ui/application.h"
 #include "platform/ui/input_hold.h"
+#include "platform/ui/testing.h"
 #include "tests/support/sound_recorder.h"
 
 namespace {
@@ -53,12 +54,12 @@ class HeldSequence : public testing::Test {
     Form1 = nullptr;
   }
 
-  QMainWindow *window() const { return form_->window(); }
+  QMainWindow *window() const { return WindowOf(*form_); }
   QWindow *native() const { return window()->windowHandle(); }
 
   // Clicks a control as the display does: through the window, not straight to the widget.
   void Click(TControl *control) const {
-    const QWidget *widget = control->widget();
+    const QWidget *widget = WidgetOf(*control);
     QTest::mouseClick(native(), Qt::LeftButton, Qt::NoModifier,
                       widget->mapTo(window(), widget->rect().center()));
   }
@@ -125,7 +126,7 @@ TEST_F(HeldSequence, AnAccessKeyAndQuitterWaitForTheSequenceToEnd) {
   DuringTheFirstWait([&] {
     QTest::keyClick(native(), Qt::Key_M, Qt::AltModifier);
     QCoreApplication::processEvents();
-    EXPECT_EQ(form_->MainMenu1->bar()->activeAction(), nullptr) << "the menu opened meanwhile";
+    EXPECT_EQ(BarOf(*form_->MainMenu1)->activeAction(), nullptr) << "the menu opened meanwhile";
     QTest::keyClick(native(), Qt::Key_Q);
     QCoreApplication::processEvents();
     EXPECT_TRUE(window()->isVisible()) << "Quitter was chosen meanwhile";
@@ -156,7 +157,7 @@ TEST_F(HeldSequence, ACloseDuringAWaitEndsTheSequenceAndClosesTheWindowOnceTheHa
 
 TEST_F(HeldSequence, AHandlerCalledWhileAnotherRunsWaitsForItsTurn) {
   DuringTheFirstWait([&] {
-    form_->Button6->button()->click();  // as an assistive technology presses it
+    ButtonOf(*form_->Button6)->click();  // as an assistive technology presses it
     EXPECT_EQ(RecordedRequests().size(), 1u) << "a second handler ran inside the first";
   });
   Click(form_->Button2);

@@ -25,6 +25,7 @@
 #include "app/form1.h"
 #include "platform/sound/sound_call.h"
 #include "platform/ui/application.h"
+#include "platform/ui/testing.h"
 #include "tests/support/sound_recorder.h"
 
 namespace {
@@ -37,7 +38,7 @@ class MainForm : public testing::Test {
   }
   ~MainForm() override { Form1 = nullptr; }
 
-  QMainWindow *window() const { return form_->window(); }
+  QMainWindow *window() const { return WindowOf(*form_); }
   std::vector<TButton *> StringButtons() const {
     return {form_->Button1, form_->Button2, form_->Button3,
             form_->Button4, form_->Button5, form_->Button6};
@@ -141,14 +142,14 @@ TEST_F(MainForm, ControlsStandWhereTheLayoutPutsThem) {
     SCOPED_TRACE(row.name);
     TControl *control = row.control(*form_);
     EXPECT_EQ(control->Bounds(), row.bounds);
-    EXPECT_EQ(control->widget()->parentWidget(), window()->centralWidget());
+    EXPECT_EQ(WidgetOf(*control)->parentWidget(), window()->centralWidget());
     EXPECT_EQ(control->Caption(), row.caption);
-    const QFont font = control->widget()->font();
+    const QFont font = WidgetOf(*control)->font();
     EXPECT_EQ(font.pixelSize(), row.pixel_size);
     EXPECT_EQ(font.bold(), row.bold);
     EXPECT_EQ(font.italic(), row.italic);
     EXPECT_EQ(QFontInfo(font).family(), "Liberation Sans");
-    EXPECT_EQ(control->widget()->palette().color(QPalette::WindowText), row.text);
+    EXPECT_EQ(WidgetOf(*control)->palette().color(QPalette::WindowText), row.text);
   }
 }
 
@@ -162,7 +163,7 @@ TEST_F(MainForm, WindowHasItsCaptionSizeAndColours) {
   for (QWidget *child : window()->centralWidget()->findChildren<QWidget *>()) {
     EXPECT_TRUE(client.contains(child->geometry())) << child->metaObject()->className();
   }
-  const QWidget *box = form_->CheckBox1->widget();
+  const QWidget *box = WidgetOf(*form_->CheckBox1);
   EXPECT_EQ(box->palette().color(box->backgroundRole()), QColor(255, 255, 0));
   EXPECT_TRUE(box->autoFillBackground());
   EXPECT_FALSE(form_->CheckBox1->Checked());
@@ -189,9 +190,10 @@ TEST_F(MainForm, ScreenReadersHearTheCaptionsAndEachStringDescribed) {
     (form_.get()->*notation)->Click();
     for (const Row &row : rows) {
       SCOPED_TRACE(row.name);
-      QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(row.control->widget());
+      QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(WidgetOf(*row.control));
       ASSERT_NE(heard, nullptr);
-      EXPECT_EQ(heard->text(QAccessible::Name), row.control->widget()->property("text").toString());
+      EXPECT_EQ(heard->text(QAccessible::Name),
+                WidgetOf(*row.control)->property("text").toString());
       EXPECT_EQ(heard->text(QAccessible::Description), row.description);
     }
   }
@@ -207,7 +209,7 @@ TEST_F(MainForm, TheCheckBoxTogglesOnAClickAnywhereOnIt) {
   bool checked = false;
   for (const Row &row : rows) {
     SCOPED_TRACE(row.name);
-    QTest::mouseClick(form_->CheckBox1->widget(), Qt::LeftButton, {}, row.at);
+    QTest::mouseClick(WidgetOf(*form_->CheckBox1), Qt::LeftButton, {}, row.at);
     checked = !checked;
     EXPECT_EQ(form_->CheckBox1->Checked(), checked);
   }
@@ -225,20 +227,20 @@ TEST_F(MainForm, NotationCommandsRelabelOnlyTheStringButtons) {
   EXPECT_EQ(StringCaptions(), letters);
   form_->Notationlatine1->Click();
   EXPECT_EQ(StringCaptions(), solfege);
-  EXPECT_EQ(form_->Button3->button()->text(), QString::fromUtf8("ré2"));
+  EXPECT_EQ(ButtonOf(*form_->Button3)->text(), QString::fromUtf8("ré2"));
   form_->Notationlatine1->Click();
   EXPECT_EQ(StringCaptions(), solfege);
   form_->Notationanglosaxonne1->Click();
   EXPECT_EQ(StringCaptions(), letters);
-  EXPECT_EQ(form_->Button7->button()->text(), QString::fromUtf8("harpège"));
-  EXPECT_EQ(form_->CheckBox1->check_box()->text(), QString::fromUtf8("Répéter x 4"));
+  EXPECT_EQ(ButtonOf(*form_->Button7)->text(), QString::fromUtf8("harpège"));
+  EXPECT_EQ(CheckBoxOf(*form_->CheckBox1)->text(), QString::fromUtf8("Répéter x 4"));
   EXPECT_EQ(form_->Label2->Caption(), "https://tivarel.example");
   EXPECT_TRUE(RecordedRequests().empty());
 }
 
 TEST_F(MainForm, EveryCaptionFitsItsControlInBothNotations) {
   const auto fits = [](TControl *control, int extra) {
-    const QWidget *widget = control->widget();
+    const QWidget *widget = WidgetOf(*control);
     const QString text = widget->property("text").toString();
     return QFontMetrics(widget->font()).horizontalAdvance(text) + extra <= widget->width();
   };
@@ -249,7 +251,7 @@ TEST_F(MainForm, EveryCaptionFitsItsControlInBothNotations) {
       EXPECT_TRUE(fits(button, button_margins)) << button->Caption();
   }
   EXPECT_TRUE(fits(form_->Button7, button_margins));
-  const QStyle *style = form_->CheckBox1->widget()->style();
+  const QStyle *style = WidgetOf(*form_->CheckBox1)->style();
   const int indicator = style->pixelMetric(QStyle::PM_IndicatorWidth) +
                         style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
   EXPECT_TRUE(fits(form_->CheckBox1, indicator));
@@ -258,25 +260,25 @@ TEST_F(MainForm, EveryCaptionFitsItsControlInBothNotations) {
 
 TEST_F(MainForm, TabGoesThroughTheButtonsThenTheCheckBox) {
   std::vector<QWidget *> order;
-  QWidget *widget = form_->Button1->widget();
+  QWidget *widget = WidgetOf(*form_->Button1);
   do {
     if (widget->focusPolicy() & Qt::TabFocus) order.push_back(widget);
     widget = widget->nextInFocusChain();
-  } while (widget != form_->Button1->widget());
-  const std::vector<QWidget *> expected{form_->Button1->widget(), form_->Button2->widget(),
-                                        form_->Button3->widget(), form_->Button4->widget(),
-                                        form_->Button5->widget(), form_->Button6->widget(),
-                                        form_->Button7->widget(), form_->CheckBox1->widget()};
+  } while (widget != WidgetOf(*form_->Button1));
+  const std::vector<QWidget *> expected{WidgetOf(*form_->Button1), WidgetOf(*form_->Button2),
+                                        WidgetOf(*form_->Button3), WidgetOf(*form_->Button4),
+                                        WidgetOf(*form_->Button5), WidgetOf(*form_->Button6),
+                                        WidgetOf(*form_->Button7), WidgetOf(*form_->CheckBox1)};
   EXPECT_EQ(order, expected);
-  EXPECT_EQ(form_->Label2->widget()->focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(WidgetOf(*form_->Label2)->focusPolicy(), Qt::NoFocus);
 }
 
 TEST_F(MainForm, MenusHaveTheirCommandsAndAutomaticAccessKeys) {
-  const QList<QAction *> menus = form_->MainMenu1->bar()->actions();
+  const QList<QAction *> menus = BarOf(*form_->MainMenu1)->actions();
   ASSERT_EQ(menus.size(), 2);
   EXPECT_EQ(menus[0]->text(), "&Menu");
   EXPECT_EQ(menus[1]->text(), "&Option");
-  EXPECT_EQ(form_->Menu1->action(), menus[0]);
+  EXPECT_EQ(ActionOf(*form_->Menu1), menus[0]);
   const QList<QAction *> menu = menus[0]->menu()->actions();
   const QList<QAction *> option = menus[1]->menu()->actions();
   ASSERT_EQ(menu.size(), 1);
@@ -300,24 +302,24 @@ TEST_F(MainForm, ButtonsPlayTheirSequencesAsTheCheckBoxSays) {
   for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(notes[i]);
     RecordedRequests().clear();
-    QTest::mouseClick(StringButtons()[i]->widget(), Qt::LeftButton);
+    QTest::mouseClick(WidgetOf(*StringButtons()[i]), Qt::LeftButton);
     EXPECT_EQ(RecordedRequests(), (std::vector<SoundRequest>{{notes[i], SND_ASYNC}}));
   }
   RecordedRequests().clear();
-  QTest::mouseClick(form_->Button7->widget(), Qt::LeftButton);
+  QTest::mouseClick(WidgetOf(*form_->Button7), Qt::LeftButton);
   ASSERT_EQ(RecordedRequests().size(), 6u);
   EXPECT_EQ(RecordedRequests().front(), (SoundRequest{notes[0], SND_SYNC}));
 
   // Ticking the box sounds nothing; the next click repeats.
   RecordedRequests().clear();
-  QTest::mouseClick(form_->CheckBox1->widget(), Qt::LeftButton);
+  QTest::mouseClick(WidgetOf(*form_->CheckBox1), Qt::LeftButton);
   EXPECT_TRUE(form_->CheckBox1->Checked());
   EXPECT_TRUE(RecordedRequests().empty());
-  QTest::mouseClick(form_->Button2->widget(), Qt::LeftButton);
+  QTest::mouseClick(WidgetOf(*form_->Button2), Qt::LeftButton);
   EXPECT_EQ(RecordedRequests().size(), 8u);
   EXPECT_EQ(RecordedRequests().front(), (SoundRequest{notes[1], SND_SYNC}));
   RecordedRequests().clear();
-  QTest::mouseClick(form_->Button7->widget(), Qt::LeftButton);
+  QTest::mouseClick(WidgetOf(*form_->Button7), Qt::LeftButton);
   EXPECT_EQ(RecordedRequests().size(), 28u);
 }
 
@@ -326,8 +328,8 @@ TEST_F(MainForm, SpacePressesTheFocusedButtonAndCodeSettingTheBoxClicksNothing) 
   form_->CheckBox1->SetChecked(true);
   EXPECT_TRUE(RecordedRequests().empty());
   form_->CheckBox1->SetChecked(false);
-  form_->Button2->widget()->setFocus();
-  QTest::keyClick(form_->Button2->widget(), Qt::Key_Space);
+  WidgetOf(*form_->Button2)->setFocus();
+  QTest::keyClick(WidgetOf(*form_->Button2), Qt::Key_Space);
   EXPECT_EQ(RecordedRequests(), (std::vector<SoundRequest>{{"2_LA1.wav", SND_ASYNC}}));
   window()->close();
 }
@@ -341,8 +343,21 @@ TEST_F(MainForm, QuitterAndTheCloseBoxBothCloseTheWindow) {
   EXPECT_FALSE(window()->isVisible());
 }
 
-TEST_F(MainForm, AnExceptionInAHandlerIsShownAndTheProgramGoesOn) {
-  form_->Button1->OnClick = [](TObject *) { throw Exception("la corde a cass\xC3\xA9"); };
+// What a handler throws, and what the error box then says.
+struct Escaping {
+  const char *name;
+  std::function<void()> raise;
+  const char *shown;  // UTF-8
+};
+
+void PrintTo(const Escaping &row, std::ostream *out) {
+  *out << row.name;
+}
+
+class EscapingException : public MainForm, public testing::WithParamInterface<Escaping> {};
+
+TEST_P(EscapingException, IsShownAndTheProgramGoesOn) {
+  form_->Button1->OnClick = [raise = GetParam().raise](TObject *) { raise(); };
   QString shown;
   QTimer::singleShot(0, [&shown] {
     if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
@@ -351,10 +366,17 @@ TEST_F(MainForm, AnExceptionInAHandlerIsShownAndTheProgramGoesOn) {
       box->accept();
     }
   });
-  QTest::mouseClick(form_->Button1->widget(), Qt::LeftButton);
-  EXPECT_EQ(shown, QString::fromUtf8("la corde a cassé"));
-  QTest::mouseClick(form_->Button2->widget(), Qt::LeftButton);
+  QTest::mouseClick(WidgetOf(*form_->Button1), Qt::LeftButton);
+  EXPECT_EQ(shown, QString::fromUtf8(GetParam().shown));
+  QTest::mouseClick(WidgetOf(*form_->Button2), Qt::LeftButton);
   EXPECT_EQ(RecordedRequests(), (std::vector<SoundRequest>{{"2_LA1.wav", SND_ASYNC}}));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    FromAHandler, EscapingException,
+    testing::Values(Escaping{"Exception", [] { throw Exception("la corde a cass\xC3\xA9"); },
+                             "la corde a cass\xC3\xA9"},
+                    Escaping{"AnythingElse", [] { throw 42; }, "exception inconnue"}),
+    [](const testing::TestParamInfo<Escaping> &info) { return info.param.name; });
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include "app/form1.h"
 #include "platform/ui/application.h"
+#include "platform/ui/testing.h"
 #include "tests/app/pixels.h"
 #include "tests/support/audio_files.h"
 #include "tests/support/process.h"
@@ -39,7 +40,7 @@ std::vector<Kind> KindsOf(const Runs &runs) {
 TEST(WindowAtThisScale, EveryControlIsWholeAndTheCheckBoxDrawnInFull) {
   const std::unique_ptr<TForm1> form = NewForm<TForm1>(Application);
   form->Show();
-  QMainWindow *window = form->window();
+  QMainWindow *window = WindowOf(*form);
   const qreal scale = window->devicePixelRatioF();
   const QByteArray asked = qgetenv("QT_SCALE_FACTOR");
   EXPECT_DOUBLE_EQ(scale, asked.isEmpty() ? 1.0 : asked.toDouble()) << "the scale asked for";
@@ -51,11 +52,11 @@ TEST(WindowAtThisScale, EveryControlIsWholeAndTheCheckBoxDrawnInFull) {
   }
 
   // Focused from the keyboard, so that its focus ring shows too.
-  QWidget *check_box = form->CheckBox1->widget();
+  QWidget *check_box = WidgetOf(*form->CheckBox1);
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-  form->Button7->widget()->setFocus();
-  QTest::keyClick(form->Button7->widget(), Qt::Key_Tab);
+  WidgetOf(*form->Button7)->setFocus();
+  QTest::keyClick(WidgetOf(*form->Button7), Qt::Key_Tab);
   ASSERT_TRUE(check_box->hasFocus());
   const QImage image = test_pixels::Rendered(window);
   const QRect control = test_pixels::DevicePixelsOf(check_box);

@@ -12,6 +12,7 @@
 
 #include "app/form1.h"
 #include "platform/ui/application.h"
+#include "platform/ui/testing.h"
 
 namespace {
 
@@ -53,9 +54,9 @@ void ExpectLooksLike(QMainWindow *window, const QString &name) {
 TEST(WindowImage, LooksLikeTheReferenceInBothNotations) {
   const std::unique_ptr<TForm1> form = NewForm<TForm1>(Application);
   form->Show();
-  ExpectLooksLike(form->window(), "window-letters.png");
+  ExpectLooksLike(WindowOf(*form), "window-letters.png");
   form->Notationlatine1->Click();
-  ExpectLooksLike(form->window(), "window-solfege.png");
+  ExpectLooksLike(WindowOf(*form), "window-solfege.png");
   form->Close();
 }
 

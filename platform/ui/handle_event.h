@@ -1,0 +1,18 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+
+#include "platform/ui/components.h"
+
+namespace ui {
+
+// Calls an event handler as the message loop does: what it throws is shown, and the loop goes on.
+// Handlers run one at a time, the user's input waiting meanwhile.
+void HandleEvent(const TNotifyEvent &handler, TObject *Sender);
+
+// How HandleEvent shows what escapes a handler: the application object sets its error box for
+// as long as it lives.
+void ShowEscapedExceptionsWith(std::function<void(const std::exception &)> show);
+
+}  // namespace ui
