@@ -5,12 +5,13 @@
 // milliseconds to refill on a loaded machine. The client library takes the latency from the
 // environment instead; unless the user has set it, 50 ms: some 38 ms of slack beyond a buffer.
 //
-// The home: the client library is kept out of the user's home where the session has no runtime folder (ssh -X, another user, a kiosk). Without
-// XDG_RUNTIME_DIR it would make its runtime folder in the home and, as any user but root, start a
-// sound server of its own that outlives the program. A session's own server lives in that runtime
-// folder, so none is lost by pointing the client at the system-wide server alone, which also
-// turns the starting of servers off; a system-wide server takes no cookie from the home, so the
-// client is given a throwaway one instead of writing its own there.
+// The home: the client library is kept out of the user's home where the session has no runtime
+// folder (ssh -X, another user, a kiosk). Without XDG_RUNTIME_DIR it would make its runtime folder
+// in the home and, as any user but root, start a sound server of its own that outlives the
+// program. A session's own server lives in that runtime folder, so none is lost by pointing the
+// client at the system-wide server alone, which also turns the starting of servers off; a
+// system-wide server takes no cookie from the home, so the client is given a throwaway one
+// instead of writing its own there.
 
 #include <cstdlib>
 
