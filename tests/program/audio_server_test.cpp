@@ -16,6 +16,7 @@
 #include "tests/support/audio_files.h"
 #include "tests/support/desktop_session.h"
 #include "tests/support/pitch.h"
+#include "tests/support/x_client.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ using namespace std::chrono_literals;
 using test_support::DesktopSession;
 using test_support::Process;
 using test_support::TempDir;
+using test_support::XClient;
 
 const std::string kProgram = TIVAREL_PROGRAM;
 
@@ -90,17 +92,27 @@ TEST(AudioServer, PlaysThroughItSurvivesItsDeathAndPlaysAgainOnceItIsBack) {
                          {"SDL_AUDIODRIVER=pulseaudio", "PULSE_SERVER=" + server->address()});
   session.ClickStringButton(1);
   EXPECT_TRUE(WaitForStream(*server)) << "E1 does not play through the server";
+  XClient desktop(session.display(), session.window());
+  // Drawn once the repeat box's yellow shows; its check mark is black, so the window shows
+  // fewer black pixels with the box clear.
+  ASSERT_GT(desktop.CountPixels(255, 255, 0), 113 * 25 / 2) << "the window is not drawn";
+  const int black_with_box_clear = desktop.CountPixels(0, 0, 0);
 
   session.Click(8, 56, 113, 25);   // repeat
-  session.Click(344, 16, 81, 25);  // the repeated arpeggio: over a minute, the window held
+  session.Click(344, 16, 81, 25);  // the repeated arpeggio: 88 s, the window held
   ASSERT_TRUE(WaitForStream(*server)) << "the arpeggio does not play through the server";
   server->Kill();
-  // The note playing then ends within its length and a second, and the rest find no device. The
-  // program shows nothing of it, so the server comes back only once that bound has passed.
-  std::this_thread::sleep_for(std::chrono::milliseconds(3500) + 1s + 500ms);
+  // The note playing ends within its length and a second, and the rest find no device and
+  // return at once; then the box is cleared by this click, held until the sequence has ended.
+  session.Click(8, 56, 113, 25);
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (desktop.CountPixels(0, 0, 0) > black_with_box_clear) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+        << "the sequence still holds the window long after the server died";
+    std::this_thread::sleep_for(50ms);
+  }
   server = std::make_unique<PulseServer>(folder.path() / "pulse");
   ASSERT_TRUE(server->Answers());
-  session.Click(8, 56, 113, 25);  // clear the box
   session.ClickStringButton(6);
   EXPECT_TRUE(WaitForStream(*server)) << "the device was not opened again";
 
