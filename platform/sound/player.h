@@ -24,7 +24,7 @@ namespace sound {
 class Player {
  public:
   static constexpr int kRate = 44100;
-  // Some 12 ms: the sound server keeps 50 ms in hand (server_client.cpp), so that even on a
+  // Some 12 ms: the sound server keeps 80 ms in hand (server_client.cpp), so that even on a
   // loaded machine it never runs dry while the device refills.
   static constexpr int kBufferFrames = 512;
   static constexpr int kFadeMilliseconds = 4;  // long enough that a cut does not click

@@ -3,7 +3,9 @@
 //
 // The latency: SDL would ask the server to hold one device buffer, which leaves the device a few
 // milliseconds to refill on a loaded machine. The client library takes the latency from the
-// environment instead; unless the user has set it, 50 ms: some 38 ms of slack beyond a buffer.
+// environment instead; unless the user has set it, 80 ms: some 68 ms of slack beyond a buffer.
+// With 50 ms, one run in fifteen of a repeated note and the arpeggio on a loaded two-core
+// machine heard a short dropout.
 //
 // The home: the client library is kept out of the user's home where the session has no runtime
 // folder (ssh -X, another user, a kiosk). Without XDG_RUNTIME_DIR it would make its runtime folder
@@ -17,7 +19,7 @@
 
 namespace {
 
-constexpr const char *kServerLatencyMilliseconds = "50";
+constexpr const char *kServerLatencyMilliseconds = "80";
 
 bool Unset(const char *name) {
   const char *value = std::getenv(name);
