@@ -227,24 +227,7 @@ std::vector<std::unique_ptr<Process>> LoadEveryCore() {
   return loops;
 }
 
-struct Region {
-  std::size_t begin, end;
-};
-
-// Stretches of sound parted by at least `gap` samples of digital silence.
-std::vector<Region> SoundingRegions(const std::vector<float> &samples, std::size_t from,
-                                    std::size_t gap) {
-  std::vector<Region> regions;
-  for (std::size_t i = from; i < samples.size(); ++i) {
-    if (samples[i] == 0.0f) continue;
-    if (regions.empty() || i - regions.back().end >= gap) {
-      regions.push_back({i, i + 1});
-    } else {
-      regions.back().end = i + 1;
-    }
-  }
-  return regions;
-}
+using test_support::Region;
 
 // Runs of digital silence inside `region` longer than a zero crossing's, away from the joins
 // between the notes it holds, `note` samples apart.
@@ -333,7 +316,7 @@ TEST(AudioServer, PlaysWithoutDropoutsOnALoadedMachineAsAnOrdinaryUser) {
   EXPECT_EQ(WEXITSTATUS(*status), 0);
 
   const std::vector<float> samples = monitor.Samples();
-  const std::vector<Region> regions = SoundingRegions(samples, from, kMonitorRate / 4);
+  const std::vector<Region> regions = test_support::SoundingRegions(samples, kMonitorRate / 4, from);
   ASSERT_EQ(regions.size(), 5u) << "four A1 and one arpeggio";
   for (std::size_t i = 0; i < regions.size(); ++i) {
     SCOPED_TRACE(i < 4 ? "A1 number " + std::to_string(i + 1) : std::string("the arpeggio"));

@@ -21,24 +21,8 @@ const std::string kProgram = TIVAREL_PROGRAM;
 const std::filesystem::path kSounds = TIVAREL_SOUNDS_DIR;
 constexpr int kRate = 44100;
 
-struct Region {
-  std::size_t begin, end;
-  std::size_t size() const { return end - begin; }
-};
-
-// Stretches of sound parted by at least `gap` frames of digital silence.
-std::vector<Region> SoundingRegions(const std::vector<float> &samples, std::size_t gap) {
-  std::vector<Region> regions;
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    if (samples[i] == 0.0f) continue;
-    if (regions.empty() || i - regions.back().end >= gap) {
-      regions.push_back({i, i + 1});
-    } else {
-      regions.back().end = i + 1;
-    }
-  }
-  return regions;
-}
+using test_support::Region;
+using test_support::SoundingRegions;
 
 std::vector<float> Slice(const std::vector<float> &samples, std::size_t begin, std::size_t end) {
   return {samples.begin() + std::ptrdiff_t(begin), samples.begin() + std::ptrdiff_t(end)};

@@ -72,11 +72,8 @@ Sounding SoundingOf(const char *file) {
 // Where each stretch of sound begins, stretches parted by at least a quarter of a second.
 std::vector<std::size_t> Onsets(const std::vector<float> &samples) {
   std::vector<std::size_t> onsets;
-  std::size_t last_sound = 0;
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    if (samples[i] == 0.0f) continue;
-    if (onsets.empty() || i - last_sound >= kRate / 4) onsets.push_back(i);
-    last_sound = i;
+  for (const test_support::Region &region : test_support::SoundingRegions(samples, kRate / 4)) {
+    onsets.push_back(region.begin);
   }
   return onsets;
 }

@@ -53,6 +53,20 @@ std::vector<float> ReadRawFloats(const std::filesystem::path &path) {
   return samples;
 }
 
+std::vector<Region> SoundingRegions(const std::vector<float> &samples, std::size_t gap,
+                                    std::size_t from) {
+  std::vector<Region> regions;
+  for (std::size_t i = from; i < samples.size(); ++i) {
+    if (samples[i] == 0.0f) continue;
+    if (regions.empty() || i - regions.back().end >= gap) {
+      regions.push_back({i, i + 1});
+    } else {
+      regions.back().end = i + 1;
+    }
+  }
+  return regions;
+}
+
 std::vector<float> Concatenate(const std::vector<std::vector<float>> &pieces) {
   std::vector<float> all;
   for (const auto &piece : pieces) all.insert(all.end(), piece.begin(), piece.end());

@@ -2,6 +2,7 @@
 
 #include <sndfile.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -29,6 +30,16 @@ std::vector<float> Concatenate(const std::vector<std::vector<float>> &pieces);
 // the capture holds no sound at all.
 std::vector<float> AlignedSegment(const std::vector<float> &capture,
                                   const std::vector<float> &expected);
+
+// A stretch of sound, [begin, end) in samples.
+struct Region {
+  std::size_t begin, end;
+  std::size_t size() const { return end - begin; }
+};
+
+// Stretches of sound from `from` on, parted by at least `gap` samples of digital silence.
+std::vector<Region> SoundingRegions(const std::vector<float> &samples, std::size_t gap,
+                                    std::size_t from = 0);
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempDir {
