@@ -316,13 +316,14 @@ TEST(AudioServer, PlaysWithoutDropoutsOnALoadedMachineAsAnOrdinaryUser) {
   EXPECT_EQ(WEXITSTATUS(*status), 0);
 
   const std::vector<float> samples = monitor.Samples();
-  const std::vector<Region> regions = test_support::SoundingRegions(samples, kMonitorRate / 4, from);
+  const std::vector<Region> regions =
+      test_support::SoundingRegions(samples, kMonitorRate / 4, from);
   ASSERT_EQ(regions.size(), 5u) << "four A1 and one arpeggio";
   for (std::size_t i = 0; i < regions.size(); ++i) {
     SCOPED_TRACE(i < 4 ? "A1 number " + std::to_string(i + 1) : std::string("the arpeggio"));
     const Region region = regions[i];
     const std::size_t notes = i < 4 ? 1 : 6;
-    EXPECT_NEAR(double(region.end - region.begin), double(notes * note), kMonitorRate / 100.0)
+    EXPECT_NEAR(double(region.size()), double(notes * note), kMonitorRate / 100.0)
         << "samples: a dropout lengthens it";
     EXPECT_EQ(Dropouts(samples, region, note), std::vector<std::size_t>{}) << "silence inside";
     for (std::size_t k = 0; k < notes; ++k) {
