@@ -37,22 +37,28 @@ BENCHMARK(AsyncCall)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggre
 
 // The audio callback's work for one device buffer, here while a cut fades one sound into the
 // next: what must stay small and bounded for the sound server never to wait on it.
-void MixerFill(benchmark::State &state) {
+void MixerRender(benchmark::State &state) {
   const sound::Clip first(sound::Player::kRate * 4, 0.1f);
   const sound::Clip second(sound::Player::kRate * 4, 0.2f);
   std::vector<float> out(sound::Player::kBufferFrames);
   sound::Mixer mixer;
   mixer.Reset(sound::Player::kRate * sound::Player::kFadeMilliseconds / 1000, 4096);
+  sound::Frame taken = 0;
+  const auto fill = [&] {
+    mixer.Render(taken, out.data(), int(out.size()));
+    taken += sound::Frame(out.size());
+    mixer.Advance(taken);
+  };
   for (auto _ : state) {
-    mixer.Play(first, false);
-    mixer.Fill(out.data(), int(out.size()));
-    mixer.Play(second, false);
-    mixer.Fill(out.data(), int(out.size()));
+    mixer.Play(first, false, taken);
+    fill();
+    mixer.Play(second, false, taken);
+    fill();
     benchmark::DoNotOptimize(out.data());
   }
   state.SetItemsProcessed(state.iterations() * 2);  // buffers
 }
-BENCHMARK(MixerFill)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(MixerRender)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The first request after start-up or after the device was closed for silence: the device opens.
 void FirstRequest(benchmark::State &state) {

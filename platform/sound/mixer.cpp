@@ -1,39 +1,43 @@
 #include "platform/sound/mixer.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace sound {
 
-void Mixer::Reset(int fade_frames, std::size_t lead_frames) {
+void Mixer::Reset(int fade_frames, Frame lead_frames) {
   Clear();
   fade_frames_ = fade_frames;
   lead_frames_ = lead_frames;
 }
 
-std::uint64_t Mixer::Play(const Clip &clip, bool sync) {
-  if (count_ > 0 && !Last().handed_back) {
-    if (count_ == 1) {
-      if (fade_left_ == 0) fade_left_ = fade_frames_;  // it plays: cut it, and follow its fade
-    } else {
-      Release(Last());  // it waits to start: it never will
-      --count_;
-    }
+std::uint64_t Mixer::Play(const Clip &clip, bool sync, Frame at) {
+  DropFrom(at, true);
+  Frame start = at;
+  if (count_ > 0 && queue_[count_ - 1].end > at) {
+    Voice &last = queue_[count_ - 1];
+    if (!last.handed_back) Cut(last, at);
+    start = last.end;  // after its fade, or behind a sound handed back
   }
-  if (count_ == kQueueLength) PopFront();  // cannot happen: HandBack leaves room
-  const Voice voice{.clip = &clip, .ticket = sync ? ++last_ticket_ : 0};
+  // HandBack leaves room for the request a released caller makes next.
+  assert(count_ < kQueueLength);
+  if (count_ == kQueueLength) Erase(0);
+  const Voice voice{.clip = &clip,
+                    .start = start,
+                    .end = start + Frame(clip.size()),
+                    .ticket = sync ? ++last_ticket_ : 0};
   queue_[count_++] = voice;
   return voice.ticket;
 }
 
-void Mixer::Stop() {
+void Mixer::Stop(Frame at) {
   for (std::size_t i = 0; i < count_; ++i) Release(queue_[i]);
-  count_ = std::min<std::size_t>(count_, 1);
-  if (count_ == 1 && fade_left_ == 0) fade_left_ = fade_frames_;
+  DropFrom(at, false);
+  if (count_ > 0 && queue_[count_ - 1].end > at) Cut(queue_[count_ - 1], at);
 }
 
 void Mixer::Clear() {
   count_ = 0;
-  fade_left_ = 0;
   stop_requested_.store(false, std::memory_order_relaxed);
   released_ticket_.store(last_ticket_, std::memory_order_release);
 }
@@ -43,43 +47,28 @@ bool Mixer::Reaches(const Clip *clip) const {
                      [clip](const Voice &voice) { return voice.clip == clip; });
 }
 
-void Mixer::Fill(float *out, int frames) {
-  if (stop_requested_.exchange(false, std::memory_order_relaxed)) Stop();
-  int done = 0;
-  while (done < frames) {
-    if (count_ == 0) {
-      std::fill(out + done, out + frames, 0.0f);
-      break;
+void Mixer::Render(Frame from, float *out, int frames) const {
+  std::fill(out, out + frames, 0.0f);
+  const Frame to = from + frames;
+  for (std::size_t i = 0; i < count_; ++i) {
+    const Voice &voice = queue_[i];
+    const Frame fade_from = std::min(voice.fade_from, voice.end);
+    for (Frame f = std::max(from, voice.start); f < std::min(to, fade_from); ++f) {
+      out[f - from] = (*voice.clip)[std::size_t(f - voice.start)];
     }
-    Voice &voice = queue_[0];
-    const Clip &clip = *voice.clip;
-    const bool fading = fade_left_ > 0;
-    int count = int(std::min<std::size_t>(frames - done, clip.size() - voice.position));
-    if (fading) {
-      count = std::min(count, fade_left_);
-      for (int i = 0; i < count; ++i) {
-        const float gain = float(fade_left_ - i) / float(fade_frames_);
-        out[done + i] = clip[voice.position + i] * gain;
-      }
-      fade_left_ -= count;
-    } else {
-      std::copy_n(clip.begin() + std::ptrdiff_t(voice.position), count, out + done);
+    // The first faded frame keeps its full gain, the last is 1/fade of it.
+    for (Frame f = std::max(from, fade_from); f < std::min(to, voice.end); ++f) {
+      const float gain = float(voice.fade_from + fade_frames_ - f) / float(fade_frames_);
+      out[f - from] = (*voice.clip)[std::size_t(f - voice.start)] * gain;
     }
-    done += count;
-    voice.position += count;
-    if ((fading && fade_left_ == 0) || voice.position == clip.size()) PopFront();
   }
-  HandBack();
 }
 
-// Releases each synchronous caller whose sound ends within the lead, counting everything queued
-// before it, while the queue has room for the request that caller will make next.
-void Mixer::HandBack() {
-  std::size_t ahead = 0;
+void Mixer::Advance(Frame played) {
+  while (count_ > 0 && queue_[0].end <= played) Erase(0);
   for (std::size_t i = 0; i < count_ && count_ < kQueueLength; ++i) {
     Voice &voice = queue_[i];
-    ahead += voice.clip->size() - voice.position;
-    if (ahead > lead_frames_) break;
+    if (voice.end - lead_frames_ > played) break;
     if (voice.ticket != 0) {
       Release(voice);
       voice.handed_back = true;
@@ -87,11 +76,27 @@ void Mixer::HandBack() {
   }
 }
 
-void Mixer::PopFront() {
-  Release(queue_[0]);
-  std::move(queue_.begin() + 1, queue_.begin() + std::ptrdiff_t(count_), queue_.begin());
+void Mixer::Cut(Voice &voice, Frame at) const {
+  if (voice.fade_from <= at) return;  // already fading
+  voice.fade_from = std::max(at, voice.start);
+  voice.end = std::min(voice.end, voice.fade_from + fade_frames_);
+}
+
+void Mixer::DropFrom(Frame at, bool keep_handed_back) {
+  for (std::size_t i = count_; i-- > 0;) {
+    Voice &voice = queue_[i];
+    if (voice.start < at || (keep_handed_back && voice.handed_back)) continue;
+    Release(voice);
+    Erase(i);
+  }
+}
+
+void Mixer::Erase(std::size_t index) {
+  assert(index < count_);
+  Release(queue_[index]);
+  std::move(queue_.begin() + std::ptrdiff_t(index) + 1, queue_.begin() + std::ptrdiff_t(count_),
+            queue_.begin() + std::ptrdiff_t(index));
   --count_;
-  fade_left_ = 0;
 }
 
 void Mixer::Release(Voice &voice) {

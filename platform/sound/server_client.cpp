@@ -1,11 +1,5 @@
-// How the sound server's client library (PulseAudio's, which SDL and ALSA load, PipeWire's
-// PulseAudio service included) reaches the server.
-//
-// The latency: SDL would ask the server to hold one device buffer, which leaves the device a few
-// milliseconds to refill on a loaded machine. The client library takes the latency from the
-// environment instead; unless the user has set it, 80 ms: some 68 ms of slack beyond a buffer.
-// With 50 ms, one run in fifteen of a repeated note and the arpeggio on a loaded two-core
-// machine heard a short dropout.
+// How the sound server's client library (PulseAudio's, which the program, SDL and ALSA load,
+// PipeWire's PulseAudio service included) reaches the server.
 //
 // The home: the client library is kept out of the user's home where the session has no runtime
 // folder (ssh -X, another user, a kiosk). Without XDG_RUNTIME_DIR it would make its runtime folder
@@ -18,8 +12,6 @@
 #include <cstdlib>
 
 namespace {
-
-constexpr const char *kServerLatencyMilliseconds = "80";
 
 bool Unset(const char *name) {
   const char *value = std::getenv(name);
@@ -36,7 +28,5 @@ bool KeepServerClientOutOfHome() {
 // Before main, while the process has a single thread: changing the environment later could race
 // with a thread reading it.
 [[maybe_unused]] const bool kept_out_of_home = KeepServerClientOutOfHome();
-[[maybe_unused]] const bool latency_set =
-    ::setenv("PULSE_LATENCY_MSEC", kServerLatencyMilliseconds, 0) == 0;
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The voice frame by frame: no device, no clock.
+// The voice frame by frame: no device, no clock. The fixture plays the part of a device that
+// takes a buffer at a time, so that a change reaches the first frame it has not taken.
 
 #include "platform/sound/mixer.h"
 
@@ -28,11 +29,14 @@ class MixerTest : public testing::Test {
     std::vector<float> out;
     for (int done = 0; done < frames; done += kBuffer) {
       std::vector<float> buffer(kBuffer, -1.0f);
-      mixer.Fill(buffer.data(), kBuffer);
+      mixer.Render(taken, buffer.data(), kBuffer);
+      taken += kBuffer;
+      mixer.Advance(taken);
       out.insert(out.end(), buffer.begin(), buffer.end());
     }
     return out;
   }
+  std::uint64_t Play(const sound::Clip &clip, bool sync) { return mixer.Play(clip, sync, taken); }
   // Renders until the caller with `ticket` is released; returns what was rendered.
   std::vector<float> RenderUntilReleased(std::uint64_t ticket) {
     std::vector<float> out;
@@ -46,6 +50,7 @@ class MixerTest : public testing::Test {
   }
 
   sound::Mixer mixer;
+  sound::Frame taken = 0;
 };
 
 std::vector<float> Join(std::vector<float> a, const std::vector<float> &b) {
@@ -63,7 +68,7 @@ TEST_F(MixerTest, SynchronousSoundsFollowEachOtherWithoutAGap) {
                                        Numbered(4, 1),  Numbered(5, 2),  Numbered(6, 10)};
   std::vector<float> out, expected;
   for (const sound::Clip &clip : clips) {
-    out = Join(out, RenderUntilReleased(mixer.Play(clip, true)));
+    out = Join(out, RenderUntilReleased(Play(clip, true)));
     expected = Join(expected, clip);
   }
   out = Join(out, Render(40));
@@ -74,10 +79,10 @@ TEST_F(MixerTest, SynchronousSoundsFollowEachOtherWithoutAGap) {
 TEST_F(MixerTest, ASynchronousCallerIsReleasedTheLeadBeforeTheEnd) {
   // A clip shorter than the lead is handed back at its first buffer.
   const sound::Clip tiny = Numbered(1, 5);
-  EXPECT_EQ(RenderUntilReleased(mixer.Play(tiny, true)).size(), std::size_t(kBuffer));
+  EXPECT_EQ(RenderUntilReleased(Play(tiny, true)).size(), std::size_t(kBuffer));
   Render(kBuffer);  // its last frame
   const sound::Clip a = Numbered(2, 50);
-  const std::uint64_t ticket = mixer.Play(a, true);
+  const std::uint64_t ticket = Play(a, true);
   EXPECT_GT(ticket, 0u);
   // 50 - 36 = 14 frames left: the first count within the lead of 16.
   EXPECT_EQ(RenderUntilReleased(ticket).size(), 36u);
@@ -85,9 +90,9 @@ TEST_F(MixerTest, ASynchronousCallerIsReleasedTheLeadBeforeTheEnd) {
 
 TEST_F(MixerTest, ANewSoundFadesTheOldOneOutThenStartsFromItsBeginning) {
   const sound::Clip a = Numbered(1, 100), b = Numbered(2, 20);
-  EXPECT_EQ(mixer.Play(a, false), 0u);
+  EXPECT_EQ(Play(a, false), 0u);
   const std::vector<float> start = Render(12);
-  mixer.Play(b, false);
+  Play(b, false);
   const std::vector<float> out = Join(start, Render(44));
   std::vector<float> expected(a.begin(), a.begin() + 12);
   for (int i = 0; i < kFade; ++i) expected.push_back(a[12 + i] * float(kFade - i) / kFade);
@@ -99,10 +104,10 @@ TEST_F(MixerTest, ANewSoundFadesTheOldOneOutThenStartsFromItsBeginning) {
 // replaced before it started never plays, and its caller is let go.
 TEST_F(MixerTest, AQueuedSoundReplacedBeforeItStartsNeverPlays) {
   const sound::Clip a = Numbered(1, 40), b = Numbered(2, 10), c = Numbered(3, 10);
-  std::vector<float> out = RenderUntilReleased(mixer.Play(a, true));
-  const std::uint64_t b_ticket = mixer.Play(b, true);
+  std::vector<float> out = RenderUntilReleased(Play(a, true));
+  const std::uint64_t b_ticket = Play(b, true);
   EXPECT_TRUE(mixer.Reaches(&b));
-  mixer.Play(c, false);
+  Play(c, false);
   EXPECT_GE(mixer.released_ticket(), b_ticket);
   EXPECT_FALSE(mixer.Reaches(&b));
   out = Join(out, Render(40));
@@ -111,11 +116,14 @@ TEST_F(MixerTest, AQueuedSoundReplacedBeforeItStartsNeverPlays) {
 
 TEST_F(MixerTest, StoppingFadesOutDropsWhatIsQueuedAndReleasesEveryCaller) {
   const sound::Clip a = Numbered(1, 100), b = Numbered(2, 10);
-  const std::uint64_t a_ticket = mixer.Play(a, true);
+  const std::uint64_t a_ticket = Play(a, true);
   const std::vector<float> start = Render(20);
-  mixer.Play(b, true);  // cuts a: b waits behind a's fade
-  const std::uint64_t b_ticket = mixer.Play(b, true);
+  Play(b, true);  // cuts a: b waits behind a's fade
+  const std::uint64_t b_ticket = Play(b, true);
   mixer.RequestStop();  // as a signal handler would, outside the device's lock
+  ASSERT_TRUE(mixer.TakeStopRequest());
+  mixer.Stop(taken);
+  EXPECT_FALSE(mixer.TakeStopRequest());
   const std::vector<float> out = Join(start, Render(40));
   EXPECT_GE(mixer.released_ticket(), std::max(a_ticket, b_ticket));
   std::vector<float> expected(a.begin(), a.begin() + 20);
@@ -126,14 +134,35 @@ TEST_F(MixerTest, StoppingFadesOutDropsWhatIsQueuedAndReleasesEveryCaller) {
 
 TEST_F(MixerTest, ClearingSilencesAtOnceAndReleasesEveryCaller) {
   const sound::Clip a = Numbered(1, 100);
-  const std::uint64_t ticket = mixer.Play(a, true);
+  const std::uint64_t ticket = Play(a, true);
   Render(8);
   mixer.Clear();
   EXPECT_GE(mixer.released_ticket(), ticket);
   EXPECT_EQ(Render(8), Silence(8));
   // Tickets keep rising across a reset, so that no new caller counts as released.
   mixer.Reset(kFade, kLead);
-  EXPECT_GT(mixer.Play(a, true), mixer.released_ticket());
+  EXPECT_GT(Play(a, true), mixer.released_ticket());
+}
+
+// A stream written ahead is rewritten from the first frame a change reaches: the old sound
+// stays as it was before that frame, and fades from it, whatever was written after.
+TEST_F(MixerTest, AChangeAheadOfWhatIsPlayedRewritesFromThatFrame) {
+  const sound::Clip a = Numbered(1, 100), b = Numbered(2, 10);
+  mixer.Play(a, false, 0);
+  std::vector<float> ahead(60);
+  mixer.Render(0, ahead.data(), 60);
+  EXPECT_EQ(ahead, std::vector<float>(a.begin(), a.begin() + 60));
+  mixer.Advance(20);  // heard so far; 40 more written ahead
+  mixer.Play(b, false, 30);
+  std::vector<float> rewritten(40, -1.0f);
+  mixer.Render(30, rewritten.data(), 40);
+  std::vector<float> expected;
+  for (int i = 0; i < kFade; ++i) expected.push_back(a[30 + i] * float(kFade - i) / kFade);
+  expected = Join(Join(expected, b), Silence(40 - kFade - b.size()));
+  EXPECT_EQ(rewritten, expected);
+  std::vector<float> before(10);
+  mixer.Render(20, before.data(), 10);
+  EXPECT_EQ(before, std::vector<float>(a.begin() + 20, a.begin() + 30));
 }
 
 }  // namespace

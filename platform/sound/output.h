@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/sound/mixer.h"
+#include "platform/sound/stage.h"
+
+namespace sound {
+
+// Where the mixer is heard: a stream on the desktop's sound server, or an SDL device. An output
+// reads the mixer from a thread of its own and reports through the stage what has been heard;
+// requests change the mixer between Lock and Unlock.
+class Output {
+ public:
+  virtual ~Output() = default;
+
+  // The rate every clip is played at.
+  virtual int rate() const = 0;
+  // Silence an output still holds once a sound has been heard to its end: played out before
+  // it stops.
+  virtual Frame drain_frames() const = 0;
+
+  virtual void Lock() = 0;
+  virtual void Unlock() = 0;
+  // These need the lock.
+  // False once the device or the server has gone: the next request opens another output.
+  [[nodiscard]] virtual bool Working() = 0;
+  // The first frame a change to the mixer can still reach.
+  [[nodiscard]] virtual Frame Changeable() = 0;
+  // The mixer has changed from `from` on: makes it heard, and starts the output if it rested.
+  virtual void Changed(Frame from) = 0;
+  // Nothing has sounded for a while: the output stops using the machine until the next change.
+  // A device closes (Working turns false); a stream on the server is paused.
+  virtual void Rest() = 0;
+  virtual bool Resting() = 0;
+};
+
+// The sound server's stream where there is a server and SDL_AUDIODRIVER does not name a driver,
+// else an SDL device refilled `device_buffer_frames` at a time; null where there is neither. Both
+// play at `rate`: the server or SDL converts where the hardware cannot.
+std::unique_ptr<Output> OpenOutput(Stage &stage, int rate, int device_buffer_frames);
+
+}  // namespace sound
