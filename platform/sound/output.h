@@ -39,5 +39,7 @@ class Output {
 // else an SDL device refilled `device_buffer_frames` at a time; null where there is neither. Both
 // play at `rate`: the server or SDL converts where the hardware cannot.
 std::unique_ptr<Output> OpenOutput(Stage &stage, int rate, int device_buffer_frames);
+// The sound server's stream alone, on the same terms.
+std::unique_ptr<Output> ConnectToServer(Stage &stage, int rate);
 
 }  // namespace sound

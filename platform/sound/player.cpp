@@ -54,7 +54,13 @@ class Player::Impl {
 
   bool Open() {
     const std::lock_guard lock(mutex_);
-    return OpenLocked();
+    return OpenLocked(true);
+  }
+  void Prepare() {
+    preparer_ = std::thread([this] {
+      const std::lock_guard lock(mutex_);
+      if (!output_) OpenLocked(false);
+    });
   }
   bool IsOpen() {
     const std::lock_guard lock(mutex_);
@@ -78,7 +84,7 @@ class Player::Impl {
   // Returns the ticket a sync caller waits for (0 for async); nothing where there is no output.
   std::optional<std::uint64_t> Request(std::shared_ptr<const Clip> clip, bool sync);
   // These need mutex_.
-  bool OpenLocked();
+  bool OpenLocked(bool any_output);
   void CloseLocked();
   void RestWhenIdle();
   // Until what the output took has been heard behind a fade, half a second at most. Only calls
@@ -89,6 +95,7 @@ class Player::Impl {
   std::mutex mutex_;  // the output's opening and closing, and requests
   std::condition_variable wake_rester_;
   std::thread rester_;
+  std::thread preparer_;
   bool stopping_ = false;
 
   Stage stage_;
@@ -102,6 +109,7 @@ class Player::Impl {
 };
 
 Player::Impl::~Impl() {
+  if (preparer_.joinable()) preparer_.join();
   Player *self = owner_;
   signalled_player.compare_exchange_strong(self, nullptr);
   Stop();
@@ -114,7 +122,7 @@ Player::Impl::~Impl() {
   if (rester_.joinable()) rester_.join();
 }
 
-bool Player::Impl::OpenLocked() {
+bool Player::Impl::OpenLocked(bool any_output) {
   if (output_) {
     output_->Lock();
     const bool working = output_->Working();
@@ -122,7 +130,7 @@ bool Player::Impl::OpenLocked() {
     if (working) return true;
     CloseLocked();  // lost: perhaps a sound server gone, looked for afresh
   }
-  output_ = OpenOutput(stage_, kRate, kBufferFrames);
+  output_ = any_output ? OpenOutput(stage_, kRate, kBufferFrames) : ConnectToServer(stage_, kRate);
   if (!output_) return false;
   rate_ = output_->rate();
   fade_frames_ = rate_ * kFadeMilliseconds / 1000;
@@ -217,7 +225,7 @@ bool Player::Impl::Play(std::shared_ptr<const Clip> clip, bool sync) {
 
 std::optional<std::uint64_t> Player::Impl::Request(std::shared_ptr<const Clip> clip, bool sync) {
   const std::lock_guard lock(mutex_);
-  if (!OpenLocked()) return std::nullopt;
+  if (!OpenLocked(true)) return std::nullopt;
   std::vector<std::shared_ptr<const Clip>> unreachable;  // freed here, after the output's lock
   unreachable.reserve(held_.size());
 
@@ -242,6 +250,8 @@ Player::Player() : impl_(std::make_unique<Impl>(this)) {}
 Player::~Player() = default;
 
 bool Player::Open() { return impl_->Open(); }
+
+void Player::Prepare() { impl_->Prepare(); }
 
 bool Player::IsOpen() { return impl_->IsOpen(); }
 

@@ -37,6 +37,9 @@ constexpr int kTimeoutMilliseconds = 2000;  // a server that does not answer is 
 
 constexpr pa_usec_t Microseconds(int milliseconds) { return pa_usec_t(milliseconds) * 1000; }
 
+// Wakes the thread waiting in WaitFor for an operation.
+void SignalLoop(pa_stream *, int, void *self);
+
 class ServerOutput final : public Output {
  public:
   ServerOutput(Stage &stage, int rate) : stage_(stage), rate_(rate) {}
@@ -76,6 +79,8 @@ class ServerOutput final : public Output {
   void OnTick();
   void ScheduleTick();
 
+  friend void SignalLoop(pa_stream *, int, void *);
+
   Stage &stage_;
   const int rate_;
   pa_threaded_mainloop *loop_ = nullptr;
@@ -110,6 +115,10 @@ ServerOutput::~ServerOutput() {
   Unlock();
   pa_threaded_mainloop_stop(loop_);
   pa_threaded_mainloop_free(loop_);
+}
+
+void SignalLoop(pa_stream *, int, void *self) {
+  pa_threaded_mainloop_signal(static_cast<ServerOutput *>(self)->loop_, 0);
 }
 
 bool ServerOutput::StartLoop() {
@@ -242,7 +251,7 @@ Frame ServerOutput::Playing() const {
 Frame ServerOutput::Changeable() {
   if (failed_) return written_;
   // A fresh reading: the timing the ticks ask for may be a tick old.
-  if (!Finish(pa_stream_update_timing_info(stream_, nullptr, nullptr))) return written_;
+  if (!Finish(pa_stream_update_timing_info(stream_, &SignalLoop, this))) return written_;
   // At rest the stream stands still: what is written where it stopped is heard as it starts.
   return resting_ ? Playing() : Playing() + Frames(kRewriteMarginMilliseconds);
 }

@@ -26,6 +26,8 @@ void SetSyncWaitHook(std::function<void(std::chrono::milliseconds longest)> hook
   ThePlayer().SetWaitHook(std::move(hook));
 }
 
+void PrepareOutput() { ThePlayer().Prepare(); }
+
 void EndPlaying() {
   playing_ended = true;
   ThePlayer().Stop();

@@ -3,9 +3,12 @@
 #include <chrono>
 #include <functional>
 
-// How the program's user interface lives with the sound call while a synchronous sound holds
-// its thread.
+// How the program's start-up and user interface live with the sound call.
 namespace sound {
+
+// Connects to the desktop's sound server in the background, its stream paused until the first
+// sound, so that the first press is heard at once. Where there is no server, nothing is opened.
+void PrepareOutput();
 
 // Runs again and again on the waiting thread while a synchronous sound plays, so that the
 // interface can handle what is not input meanwhile; it waits for `longest` at most.

@@ -6,6 +6,7 @@
 // The command line is not read: the program takes no arguments.
 int main() {
   TApplication application;
+  sound::PrepareOutput();
   // While a sequence holds the window, the window stays alive, and closing it ends the sequence.
   sound::SetSyncWaitHook(ui::LetEventsThrough);
   application.OnClosing = sound::EndPlaying;

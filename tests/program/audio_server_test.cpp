@@ -2,6 +2,7 @@
 // as a desktop user hears it on a loaded machine, and when the server dies under it and comes
 // back.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,12 +11,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
 #include "tests/support/audio_files.h"
 #include "tests/support/desktop_session.h"
 #include "tests/support/pitch.h"
+#include "tests/support/sound_server.h"
 #include "tests/support/x_client.h"
 
 namespace {
@@ -28,68 +32,35 @@ using test_support::XClient;
 
 const std::string kProgram = TIVAREL_PROGRAM;
 
-class PulseServer {
- public:
-  explicit PulseServer(const std::filesystem::path &folder) : folder_(folder) {
-    std::filesystem::create_directories(folder / "home");
-    std::filesystem::create_directories(folder / "runtime");
-    server_ = std::make_unique<Process>(
-        std::vector<std::string>{"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
-                                 "--use-pid-file=no", "--disable-shm=yes", "--log-target=stderr",
-                                 "-L",
-                                 "module-native-protocol-unix auth-anonymous=1 socket=" + socket(),
-                                 "-L", "module-null-sink sink_name=null rate=48000"},
-        std::vector<std::string>{"HOME=" + (folder / "home").string(),
-                                 "XDG_RUNTIME_DIR=" + (folder / "runtime").string(), "DISPLAY"},
-        folder, -1, -1);
-    for (int i = 0; i < 100 && !Answers(); ++i) std::this_thread::sleep_for(50ms);
-    // Reachable by a user other than the one running the tests.
-    std::filesystem::permissions(
-        folder, std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
-        std::filesystem::perm_options::add);
-    std::filesystem::permissions(socket(), std::filesystem::perms::all,
-                                 std::filesystem::perm_options::add);
-  }
-  std::string socket() const { return (folder_ / "native").string(); }
-  std::string address() const { return "unix:" + socket(); }
-  bool Answers() const {
-    try {
-      test_support::Run({"pactl", "-s", address(), "info"});
-      return true;
-    } catch (const std::exception &) {
-      return false;
-    }
-  }
-  // The streams playing into the server right now.
-  std::string Streams() const {
-    return test_support::Run({"pactl", "-s", address(), "list", "short", "sink-inputs"});
-  }
-  void Kill() {
-    server_->Signal(SIGKILL);
-    server_->Wait(5s);
-  }
+using test_support::SoundServer;
 
- private:
-  std::filesystem::path folder_;
-  std::unique_ptr<Process> server_;
-};
+class AudioServer : public testing::TestWithParam<SoundServer::Kind> {};
 
-// Until the program has a stream playing into the server.
-bool WaitForStream(const PulseServer &server) {
+std::string ServerName(const testing::TestParamInfo<SoundServer::Kind> &info) {
+  return test_support::Name(info.param);
+}
+
+// The program as a desktop starts it: no SDL driver named, so it finds the server itself.
+std::vector<std::string> ThroughServer(const SoundServer &server) {
+  return {"SDL_AUDIODRIVER", "PULSE_SERVER=" + server.address()};
+}
+
+// Until the program's stream plays into the server, or has paused, as `playing` asks.
+bool WaitForStream(const SoundServer &server, bool playing = true) {
   const auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (server.Streams().empty()) {
+  while (server.Playing() != playing) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(20ms);
   }
   return true;
 }
 
-TEST(AudioServer, PlaysThroughItSurvivesItsDeathAndPlaysAgainOnceItIsBack) {
+TEST_P(AudioServer, PlaysThroughItSurvivesItsDeathAndPlaysAgainOnceItIsBack) {
   TempDir folder;
-  auto server = std::make_unique<PulseServer>(folder.path() / "pulse");
+  auto server = std::make_unique<SoundServer>(GetParam(), folder.path() / "server");
   ASSERT_TRUE(server->Answers());
   DesktopSession session({kProgram}, folder.path(), folder.path() / "unused.raw",
-                         {"SDL_AUDIODRIVER=pulseaudio", "PULSE_SERVER=" + server->address()});
+                         ThroughServer(*server));
   session.ClickStringButton(1);
   EXPECT_TRUE(WaitForStream(*server)) << "E1 does not play through the server";
   XClient desktop(session.display(), session.window());
@@ -111,7 +82,9 @@ TEST(AudioServer, PlaysThroughItSurvivesItsDeathAndPlaysAgainOnceItIsBack) {
         << "the sequence still holds the window long after the server died";
     std::this_thread::sleep_for(50ms);
   }
-  server = std::make_unique<PulseServer>(folder.path() / "pulse");
+  server.reset();
+  std::filesystem::remove_all(folder.path() / "server");
+  server = std::make_unique<SoundServer>(GetParam(), folder.path() / "server");
   ASSERT_TRUE(server->Answers());
   session.ClickStringButton(6);
   EXPECT_TRUE(WaitForStream(*server)) << "the device was not opened again";
@@ -121,11 +94,10 @@ TEST(AudioServer, PlaysThroughItSurvivesItsDeathAndPlaysAgainOnceItIsBack) {
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
 }
 
-TEST(AudioServer, WithoutAnyServerTheWindowWorksAndStaysSilent) {
+TEST(AudioServerAbsent, TheWindowWorksAndStaysSilent) {
   TempDir folder;
-  DesktopSession session(
-      {kProgram}, folder.path(), folder.path() / "unused.raw",
-      {"SDL_AUDIODRIVER=pulseaudio", "PULSE_SERVER=unix:" + (folder.path() / "none").string()});
+  DesktopSession session({kProgram}, folder.path(), folder.path() / "unused.raw",
+                         {"SDL_AUDIODRIVER", "PULSE_SERVER=unix:" + (folder.path() / "none").string()});
   session.ClickStringButton(1);
   session.Click(8, 56, 113, 25);
   session.Click(344, 16, 81, 25);
@@ -146,14 +118,13 @@ constexpr int kMonitorRate = 48000;
 // sample was, which the block that arrived soonest after being played tells best.
 class Monitor {
  public:
-  explicit Monitor(const PulseServer &server) {
+  explicit Monitor(const SoundServer &server) {
     int fds[2];
     if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
     recorder_ = std::make_unique<Process>(
-        std::vector<std::string>{"parec", "-s", server.address(), "-d", "null.monitor", "--raw",
-                                 "--format=s16le", "--rate=48000", "--channels=1",
-                                 "--latency-msec=5"},
-        std::vector<std::string>{}, ".", fds[1]);
+        std::vector<std::string>{"parec", "-d", "null.monitor", "--raw", "--format=s16le",
+                                 "--rate=48000", "--channels=1", "--latency-msec=5"},
+        server.ClientEnvironment(), ".", fds[1]);
     ::close(fds[1]);
     reader_ = std::thread([this, fd = fds[0]] {
       std::int16_t block[256];
@@ -257,7 +228,7 @@ const double kStringHz[] = {82.4069, 110.0, 146.8324, 195.9977, 246.9417, 329.62
 // As a desktop user runs it: no real-time priority, every core busy. The sound must come
 // through whole: no silence inside a note, every note at its pitch after the server's resampling
 // to 48 kHz, and the repeated arpeggio as long as its notes.
-TEST(AudioServer, PlaysWithoutDropoutsOnALoadedMachineAsAnOrdinaryUser) {
+TEST_P(AudioServer, PlaysWithoutDropoutsOnALoadedMachineAsAnOrdinaryUser) {
 #ifdef __SANITIZE_ADDRESS__
   GTEST_SKIP() << "timing in real time: not under a sanitizer, which slows the program severalfold";
 #endif
@@ -265,7 +236,7 @@ TEST(AudioServer, PlaysWithoutDropoutsOnALoadedMachineAsAnOrdinaryUser) {
   std::filesystem::permissions(
       folder.path(), std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
       std::filesystem::perm_options::add);
-  PulseServer server(folder.path() / "pulse");
+  SoundServer server(GetParam(), folder.path() / "server");
   ASSERT_TRUE(server.Answers());
   Monitor monitor(server);
   const auto load = LoadEveryCore();
@@ -274,8 +245,11 @@ TEST(AudioServer, PlaysWithoutDropoutsOnALoadedMachineAsAnOrdinaryUser) {
     command.insert(command.begin(),
                    {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
   }
-  DesktopSession session(command, folder.path(), folder.path() / "unused.raw",
-                         {"SDL_AUDIODRIVER=pulseaudio", "PULSE_SERVER=" + server.address()});
+  const std::filesystem::path errors = folder.path() / "stderr.txt";
+  const int errors_fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  DesktopSession session(command, folder.path(), folder.path() / "unused.raw", ThroughServer(server),
+                         errors_fd);
+  ::close(errors_fd);
   const std::size_t note = std::size_t(3.5 * kMonitorRate);
 
   // Click to sound: the first click after start-up, a click once the device has closed for
@@ -288,9 +262,7 @@ TEST(AudioServer, PlaysWithoutDropoutsOnALoadedMachineAsAnOrdinaryUser) {
     return onset ? std::chrono::duration<double, std::milli>(*onset - clicked).count() : -1.0;
   };
   const double first = click_to_sound(6);
-  const auto deadline = Clock::now() + 20s;
-  while (!server.Streams().empty() && Clock::now() < deadline) std::this_thread::sleep_for(50ms);
-  ASSERT_TRUE(server.Streams().empty()) << "the device never closed";
+  ASSERT_TRUE(WaitForStream(server, false)) << "the stream never paused";
   const double closed = click_to_sound(1);
   ASSERT_TRUE(monitor.WaitFor(monitor.size() + note + kMonitorRate / 4, 10s));
   const double open = click_to_sound(6);
@@ -315,6 +287,11 @@ TEST(AudioServer, PlaysWithoutDropoutsOnALoadedMachineAsAnOrdinaryUser) {
   ASSERT_TRUE(status && WIFEXITED(*status));
   EXPECT_EQ(WEXITSTATUS(*status), 0);
 
+  // The program's own stream running dry, as it reports it; the server's holes are another matter.
+  std::ifstream said(errors);
+  const std::string stderr_text{std::istreambuf_iterator<char>(said), {}};
+  EXPECT_EQ(stderr_text.find("manqué de son"), std::string::npos) << stderr_text;
+
   const std::vector<float> samples = monitor.Samples();
   const std::vector<Region> regions =
       test_support::SoundingRegions(samples, kMonitorRate / 4, from);
@@ -333,5 +310,9 @@ TEST(AudioServer, PlaysWithoutDropoutsOnALoadedMachineAsAnOrdinaryUser) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Servers, AudioServer,
+                         testing::Values(SoundServer::Kind::PulseAudio, SoundServer::Kind::PipeWire),
+                         ServerName);
 
 }  // namespace

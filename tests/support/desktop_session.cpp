@@ -95,13 +95,13 @@ std::vector<std::string> With(std::vector<std::string> settings,
 DesktopSession::DesktopSession(const std::vector<std::string> &command,
                                const std::filesystem::path &working_directory,
                                const std::filesystem::path &capture,
-                               std::vector<std::string> environment)
+                               std::vector<std::string> environment, int stderr_fd)
     : capture_(capture),
       program_(command,
                With({xvfb_.environment(), "QT_QPA_PLATFORM", "SDL_AUDIODRIVER=disk",
                      "SDL_DISKAUDIOFILE=" + capture.string()},
                     environment),
-               working_directory) {
+               working_directory, -1, stderr_fd) {
   window_ = Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Tivarel"});
   window_ = window_.substr(0, window_.find('\n'));
 }

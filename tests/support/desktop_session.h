@@ -42,12 +42,14 @@ class Weston {
 };
 
 // The program on a private display, started in `working_directory`, everything it plays written
-// by SDL's disk driver to `capture`; driven with xdotool as a user would.
+// by SDL's disk driver to `capture` (unless `environment` says otherwise), what it says on standard
+// error to `stderr_fd` where one is given; driven with xdotool as a user would.
 class DesktopSession {
  public:
   DesktopSession(const std::vector<std::string> &command,
                  const std::filesystem::path &working_directory,
-                 const std::filesystem::path &capture, std::vector<std::string> environment = {});
+                 const std::filesystem::path &capture, std::vector<std::string> environment = {},
+                 int stderr_fd = -1);
   const std::string &display() const { return xvfb_.display(); }
   const std::string &window() const { return window_; }
   // Frames the audio device has taken so far; false once `deadline` has passed without them.
