@@ -315,4 +315,60 @@ INSTANTIATE_TEST_SUITE_P(Servers, AudioServer,
                          testing::Values(SoundServer::Kind::PulseAudio, SoundServer::Kind::PipeWire),
                          ServerName);
 
+// A cut and a quit through the server: each fades out over a few milliseconds, so that nothing
+// steps further from one sample to the next than the notes themselves do; the note after the cut
+// at its pitch, whatever the server's rate.
+struct ServerAtRate {
+  SoundServer::Kind kind;
+  int rate;
+};
+
+class ServerCut : public testing::TestWithParam<ServerAtRate> {};
+
+TEST_P(ServerCut, ACutAndQuittingFadeOutWithoutAClick) {
+  TempDir folder;
+  SoundServer server(GetParam().kind, folder.path() / "server", GetParam().rate);
+  ASSERT_TRUE(server.Answers());
+  Monitor monitor(server);
+  DesktopSession session({kProgram}, folder.path(), folder.path() / "unused.raw",
+                         ThroughServer(server));
+  const std::size_t from = monitor.size();
+  session.ClickStringButton(1);
+  ASSERT_TRUE(monitor.Onset(from, 10s)) << "E1 never reached the server";
+  ASSERT_TRUE(monitor.WaitFor(monitor.size() + kMonitorRate, 10s));
+  session.ClickStringButton(6);  // cuts E1
+  ASSERT_TRUE(monitor.WaitFor(monitor.size() + kMonitorRate + kMonitorRate / 2, 10s));
+  const auto status = session.Quit();  // while E3 sounds
+  ASSERT_TRUE(status && WIFEXITED(*status));
+  ASSERT_TRUE(monitor.WaitFor(monitor.size() + kMonitorRate / 4, 10s));
+
+  const std::vector<float> samples = monitor.Samples();
+  const std::vector<Region> regions = test_support::SoundingRegions(samples, kMonitorRate / 4, from);
+  ASSERT_EQ(regions.size(), 1u) << "E1 cut into E3, then silence";
+  const Region heard = regions[0];
+  // The second before the cut and the second after it, unbroken: the notes' own steps.
+  const auto steps_within = [&](std::size_t begin, std::size_t end) {
+    return test_support::LargestStep(std::vector<float>(samples.begin() + std::ptrdiff_t(begin),
+                                                        samples.begin() + std::ptrdiff_t(end)));
+  };
+  const float notes = std::max(steps_within(heard.begin, heard.begin + kMonitorRate / 2),
+                               steps_within(heard.end - kMonitorRate, heard.end - kMonitorRate / 2));
+  EXPECT_LE(test_support::LargestStep(std::vector<float>(samples.begin() + std::ptrdiff_t(heard.begin),
+                                                         samples.end())),
+            1.5f * notes)
+      << "a step larger than the notes' own: the cut or the quit clicks";
+  const double e3 = Pitch(samples, heard.end - kMonitorRate - kMonitorRate / 4, kStringHz[5]);
+  EXPECT_NEAR(test_support::Cents(e3, kStringHz[5]), 0.0, 0.5);
+}
+
+std::string ServerAndRate(const testing::TestParamInfo<ServerAtRate> &info) {
+  return std::string(test_support::Name(info.param.kind)) + "_" + std::to_string(info.param.rate);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ServerCut,
+                         testing::Values(ServerAtRate{SoundServer::Kind::PulseAudio, 48000},
+                                         ServerAtRate{SoundServer::Kind::PipeWire, 48000},
+                                         ServerAtRate{SoundServer::Kind::PipeWire, 44100}),
+                         ServerAndRate);
+
 }  // namespace

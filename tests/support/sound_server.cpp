@@ -26,7 +26,8 @@ const char *Name(SoundServer::Kind kind) {
   return kind == SoundServer::Kind::PulseAudio ? "PulseAudio" : "PipeWire";
 }
 
-SoundServer::SoundServer(Kind kind, const std::filesystem::path &folder) : folder_(folder) {
+SoundServer::SoundServer(Kind kind, const std::filesystem::path &folder, int rate)
+    : folder_(folder), rate_(rate) {
   for (const char *sub : {"home", "runtime", "client-runtime"}) {
     std::filesystem::create_directories(folder / sub);
   }
@@ -53,7 +54,7 @@ void SoundServer::StartPulseAudio() {
                                "-L",
                                "module-native-protocol-unix auth-anonymous=1 socket=" +
                                    (folder_ / "native").string(),
-                               "-L", "module-null-sink sink_name=null rate=48000"},
+                               "-L", NullSink()},
       std::vector<std::string>{"HOME=" + (folder_ / "home").string(),
                                "XDG_RUNTIME_DIR=" + (folder_ / "runtime").string(), "DISPLAY"},
       folder_, -1, -1));
@@ -94,11 +95,15 @@ void SoundServer::StartPipeWire() {
   start({"pipewire-pulse"}, folder_ / "native");
   const auto deadline = std::chrono::steady_clock::now() + kStartDeadline;
   while (!Answers() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
-  Control({"load-module", "module-null-sink", "sink_name=null", "rate=48000"});
+  Control({"load-module", "module-null-sink", "sink_name=null", "rate=" + std::to_string(rate_)});
   Control({"set-default-sink", "null"});
   using std::filesystem::perms;
   OpenToOthers(runtime, perms::others_exec);
   OpenToOthers(runtime / "pipewire-0", perms::all);
+}
+
+std::string SoundServer::NullSink() const {
+  return "module-null-sink sink_name=null rate=" + std::to_string(rate_);
 }
 
 std::vector<std::string> SoundServer::ClientEnvironment() const {

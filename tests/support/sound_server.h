@@ -9,14 +9,14 @@
 
 namespace test_support {
 
-// A private sound server as desktops run them, headless: its default sink a null sink at 48 kHz
-// whose monitor records what it plays, its socket reachable by any user.
+// A private sound server as desktops run them, headless: its default sink a null sink (48 kHz
+// unless told) whose monitor records what it plays, its socket reachable by any user.
 class SoundServer {
  public:
   enum class Kind { PulseAudio, PipeWire };
 
   // Started in `folder`, and answering once constructed.
-  SoundServer(Kind kind, const std::filesystem::path &folder);
+  SoundServer(Kind kind, const std::filesystem::path &folder, int rate = 48000);
   ~SoundServer();
   SoundServer(const SoundServer &) = delete;
   SoundServer &operator=(const SoundServer &) = delete;
@@ -35,8 +35,10 @@ class SoundServer {
   std::string Control(std::vector<std::string> args) const;
   void StartPulseAudio();
   void StartPipeWire();
+  std::string NullSink() const;
 
   std::filesystem::path folder_;
+  int rate_;
   std::vector<std::unique_ptr<Process>> processes_;  // started in order, stopped in reverse
 };
 
