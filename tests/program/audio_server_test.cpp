@@ -19,6 +19,7 @@
 #include "tests/support/audio_files.h"
 #include "tests/support/desktop_session.h"
 #include "tests/support/pitch.h"
+#include "tests/support/server_monitor.h"
 #include "tests/support/sound_server.h"
 #include "tests/support/x_client.h"
 
@@ -111,92 +112,9 @@ TEST(AudioServerAbsent, TheWindowWorksAndStaysSilent) {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kMonitorRate = 48000;
-
-// The server's null sink heard through its monitor, recorded as it plays. The monitor runs in
-// real time, so a sample's index tells when it was played: counted from the moment the first
-// sample was, which the block that arrived soonest after being played tells best.
-class Monitor {
- public:
-  explicit Monitor(const SoundServer &server) {
-    int fds[2];
-    if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
-    recorder_ = std::make_unique<Process>(
-        std::vector<std::string>{"parec", "-d", "null.monitor", "--raw", "--format=s16le",
-                                 "--rate=48000", "--channels=1", "--latency-msec=5"},
-        server.ClientEnvironment(), ".", fds[1]);
-    ::close(fds[1]);
-    reader_ = std::thread([this, fd = fds[0]] {
-      std::int16_t block[256];
-      for (ssize_t got; (got = ::read(fd, block, sizeof block)) > 0;) {
-        const auto now = Clock::now();
-        const std::lock_guard lock(mutex_);
-        for (ssize_t i = 0; i < got / 2; ++i) samples_.push_back(block[i] / 32768.0f);
-        origin_ = std::min(origin_, now - SamplesTime(samples_.size()));
-      }
-      ::close(fd);
-    });
-  }
-  ~Monitor() {
-    recorder_.reset();
-    reader_.join();
-  }
-  std::size_t size() {
-    const std::lock_guard lock(mutex_);
-    return samples_.size();
-  }
-  std::vector<float> Samples() {
-    const std::lock_guard lock(mutex_);
-    return samples_;
-  }
-  // When the first sound after sample `from` was played.
-  std::optional<Clock::time_point> Onset(std::size_t from, std::chrono::seconds deadline) {
-    const auto give_up = Clock::now() + deadline;
-    while (Clock::now() < give_up) {
-      {
-        const std::lock_guard lock(mutex_);
-        const auto sound = std::find_if(samples_.begin() + std::ptrdiff_t(from), samples_.end(),
-                                        [](float x) { return x != 0.0f; });
-        if (sound != samples_.end()) {
-          return origin_ + SamplesTime(std::size_t(sound - samples_.begin()));
-        }
-      }
-      std::this_thread::sleep_for(1ms);
-    }
-    return std::nullopt;
-  }
-  // Until the monitor has recorded `samples` in all, or `deadline` has passed.
-  bool WaitFor(std::size_t samples, std::chrono::seconds deadline) {
-    const auto give_up = Clock::now() + deadline;
-    while (size() < samples) {
-      if (Clock::now() > give_up) return false;
-      std::this_thread::sleep_for(10ms);
-    }
-    return true;
-  }
-
- private:
-  static Clock::duration SamplesTime(std::size_t samples) {
-    return std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(double(samples) / kMonitorRate));
-  }
-
-  std::unique_ptr<Process> recorder_;
-  std::thread reader_;
-  std::mutex mutex_;
-  std::vector<float> samples_;
-  Clock::time_point origin_ = Clock::time_point::max();
-};
-
-// A busy loop on every core, as a build or a browser would make.
-std::vector<std::unique_ptr<Process>> LoadEveryCore() {
-  std::vector<std::unique_ptr<Process>> loops;
-  for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i) {
-    loops.push_back(std::make_unique<Process>(
-        std::vector<std::string>{"sh", "-c", "while :; do :; done"}, std::vector<std::string>{}));
-  }
-  return loops;
-}
+using test_support::kMonitorRate;
+using test_support::LoadEveryCore;
+using test_support::Monitor;
 
 using test_support::Region;
 
@@ -240,11 +158,7 @@ TEST_P(AudioServer, PlaysWithoutDropoutsOnALoadedMachineAsAnOrdinaryUser) {
   ASSERT_TRUE(server.Answers());
   Monitor monitor(server);
   const auto load = LoadEveryCore();
-  std::vector<std::string> command{kProgram};
-  if (::geteuid() == 0) {
-    command.insert(command.begin(),
-                   {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
-  }
+  const std::vector<std::string> command = test_support::AsOrdinaryUser({kProgram});
   const std::filesystem::path errors = folder.path() / "stderr.txt";
   const int errors_fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   DesktopSession session(command, folder.path(), folder.path() / "unused.raw", ThroughServer(server),

@@ -1,0 +1,100 @@
+#include "tests/support/server_monitor.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <stdexcept>
+
+namespace test_support {
+namespace {
+
+using namespace std::chrono_literals;
+
+Monitor::Clock::duration SamplesTime(std::size_t samples) {
+  return std::chrono::duration_cast<Monitor::Clock::duration>(
+      std::chrono::duration<double>(double(samples) / kMonitorRate));
+}
+
+}  // namespace
+
+Monitor::Monitor(const SoundServer &server) {
+  int fds[2];
+  if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
+  recorder_ = std::make_unique<Process>(
+      std::vector<std::string>{"parec", "-d", "null.monitor", "--raw", "--format=s16le",
+                               "--rate=" + std::to_string(kMonitorRate), "--channels=1",
+                               "--latency-msec=5"},
+      server.ClientEnvironment(), ".", fds[1]);
+  ::close(fds[1]);
+  reader_ = std::thread([this, fd = fds[0]] {
+    std::int16_t block[256];
+    for (ssize_t got; (got = ::read(fd, block, sizeof block)) > 0;) {
+      const auto now = Clock::now();
+      const std::lock_guard lock(mutex_);
+      for (ssize_t i = 0; i < got / 2; ++i) samples_.push_back(block[i] / 32768.0f);
+      origin_ = std::min(origin_, now - SamplesTime(samples_.size()));
+    }
+    ::close(fd);
+  });
+}
+
+Monitor::~Monitor() {
+  recorder_.reset();
+  reader_.join();
+}
+
+std::size_t Monitor::size() {
+  const std::lock_guard lock(mutex_);
+  return samples_.size();
+}
+
+std::vector<float> Monitor::Samples() {
+  const std::lock_guard lock(mutex_);
+  return samples_;
+}
+
+std::optional<Monitor::Clock::time_point> Monitor::Onset(std::size_t from,
+                                                         std::chrono::seconds deadline) {
+  const auto give_up = Clock::now() + deadline;
+  while (Clock::now() < give_up) {
+    {
+      const std::lock_guard lock(mutex_);
+      const auto sound = std::find_if(samples_.begin() + std::ptrdiff_t(from), samples_.end(),
+                                      [](float x) { return x != 0.0f; });
+      if (sound != samples_.end()) {
+        return origin_ + SamplesTime(std::size_t(sound - samples_.begin()));
+      }
+    }
+    std::this_thread::sleep_for(1ms);
+  }
+  return std::nullopt;
+}
+
+bool Monitor::WaitFor(std::size_t samples, std::chrono::seconds deadline) {
+  const auto give_up = Clock::now() + deadline;
+  while (size() < samples) {
+    if (Clock::now() > give_up) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+  return true;
+}
+
+std::vector<std::unique_ptr<Process>> LoadEveryCore() {
+  std::vector<std::unique_ptr<Process>> loops;
+  for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i) {
+    loops.push_back(std::make_unique<Process>(
+        std::vector<std::string>{"sh", "-c", "while :; do :; done"}, std::vector<std::string>{}));
+  }
+  return loops;
+}
+
+std::vector<std::string> AsOrdinaryUser(std::vector<std::string> command) {
+  if (::geteuid() == 0) {
+    command.insert(command.begin(),
+                   {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
+  }
+  return command;
+}
+
+}  // namespace test_support
