@@ -11,6 +11,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The blocks that tell when a sample was played: those recorded from half a second before it to
+// a fifth of a second after.
+constexpr std::size_t kBefore = kMonitorRate / 2, kAfter = kMonitorRate / 5;
+
 Monitor::Clock::duration SamplesTime(std::size_t samples) {
   return std::chrono::duration_cast<Monitor::Clock::duration>(
       std::chrono::duration<double>(double(samples) / kMonitorRate));
@@ -33,7 +37,7 @@ Monitor::Monitor(const SoundServer &server) {
       const auto now = Clock::now();
       const std::lock_guard lock(mutex_);
       for (ssize_t i = 0; i < got / 2; ++i) samples_.push_back(block[i] / 32768.0f);
-      origin_ = std::min(origin_, now - SamplesTime(samples_.size()));
+      arrivals_.push_back({samples_.size(), now});
     }
     ::close(fd);
   });
@@ -57,13 +61,23 @@ std::vector<float> Monitor::Samples() {
 std::optional<Monitor::Clock::time_point> Monitor::Onset(std::size_t from,
                                                          std::chrono::seconds deadline) {
   const auto give_up = Clock::now() + deadline;
+  std::optional<std::size_t> onset;
   while (Clock::now() < give_up) {
     {
       const std::lock_guard lock(mutex_);
-      const auto sound = std::find_if(samples_.begin() + std::ptrdiff_t(from), samples_.end(),
-                                      [](float x) { return x != 0.0f; });
-      if (sound != samples_.end()) {
-        return origin_ + SamplesTime(std::size_t(sound - samples_.begin()));
+      if (!onset) {
+        const auto sound = std::find_if(samples_.begin() + std::ptrdiff_t(from), samples_.end(),
+                                        [](float x) { return x != 0.0f; });
+        if (sound != samples_.end()) onset = std::size_t(sound - samples_.begin());
+      }
+      if (onset && samples_.size() >= *onset + kAfter) {
+        auto origin = Clock::time_point::max();
+        for (const Arrival &arrival : arrivals_) {
+          if (arrival.end + kBefore >= *onset && arrival.end <= *onset + kAfter) {
+            origin = std::min(origin, arrival.when - SamplesTime(arrival.end));
+          }
+        }
+        return origin + SamplesTime(*onset);
       }
     }
     std::this_thread::sleep_for(1ms);

@@ -17,8 +17,9 @@ namespace test_support {
 inline constexpr int kMonitorRate = 48000;
 
 // The server's null sink heard through its monitor, recorded as it plays. The monitor runs in
-// real time, so a sample's index tells when it was played: counted from the moment the first
-// sample was, which the block that arrived soonest after being played tells best.
+// real time, so a sample's index tells when it was played, counted from a moment that the block
+// that arrived soonest after being played tells best. PipeWire's monitor delivers a little less
+// than real time, so that moment is taken from the blocks around the sample, not from the first.
 class Monitor {
  public:
   using Clock = std::chrono::steady_clock;
@@ -40,7 +41,11 @@ class Monitor {
   std::thread reader_;
   std::mutex mutex_;
   std::vector<float> samples_;
-  Clock::time_point origin_ = Clock::time_point::max();
+  struct Arrival {
+    std::size_t end;  // samples recorded with this block
+    Clock::time_point when;
+  };
+  std::vector<Arrival> arrivals_;
 };
 
 // A busy loop on every core, as a build or a browser would make.
