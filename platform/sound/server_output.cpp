@@ -1,6 +1,6 @@
 // The server holds what is written ahead of what it plays, so a thread of this program starved
 // for a long moment cannot make a note break up: every sound is written up to two seconds ahead,
-// topped up five times a second. A change (a new press, a stop) rewrites the stream from the first
+// topped up whenever less than a second and a half is left. A change (a new press, a stop) rewrites the stream from the first
 // frame the server has not yet played, a few milliseconds ahead, at the same absolute positions:
 // the fade starts exactly where the old sound is, wherever the server's read index has got to
 // when the write arrives. PulseAudio rewinds what its sink has already mixed to take it; PipeWire
