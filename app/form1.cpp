@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "tuning/description.h"
 #include "tuning/playback.h"
 #include "tuning/string_table.h"
 
@@ -15,7 +16,20 @@ void ShowLabels(const std::array<TButton *, tuning::kStringCount> &buttons,
   for (int i = 0; i < tuning::kStringCount; ++i) buttons[i]->SetCaption(labels[i]);
 }
 
+std::array<TButton *, tuning::kStringCount> StringButtons(TForm1 &form) {
+  return {form.Button1, form.Button2, form.Button3, form.Button4, form.Button5, form.Button6};
+}
+
 }  // namespace
+
+// Screen readers tell each string by its number, name and pitch, as guitarists name them.
+void TForm1::FormCreate(TObject *) {
+  const auto buttons = StringButtons(*this);
+  for (int i = 0; i < tuning::kStringCount; ++i) {
+    buttons[i]->SetDescription(tuning::Description(tuning::kStrings[i]));
+  }
+  Button7->SetDescription(tuning::kArpeggioDescription);
+}
 
 void TForm1::Button1Click(TObject *) {
   tuning::PlayStringSequence(1, CheckBox1->Checked());
@@ -44,9 +58,9 @@ void TForm1::Quitter1Click(TObject *) {
 }
 
 void TForm1::Notationlatine1Click(TObject *) {
-  ShowLabels({Button1, Button2, Button3, Button4, Button5, Button6}, tuning::Notation::Solfege);
+  ShowLabels(StringButtons(*this), tuning::Notation::Solfege);
 }
 
 void TForm1::Notationanglosaxonne1Click(TObject *) {
-  ShowLabels({Button1, Button2, Button3, Button4, Button5, Button6}, tuning::Notation::Letter);
+  ShowLabels(StringButtons(*this), tuning::Notation::Letter);
 }

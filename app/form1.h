@@ -25,6 +25,7 @@ class TForm1 : public TForm {
   TLabel *Label2 = nullptr;
   TCheckBox *CheckBox1 = nullptr;
 
+  void FormCreate(TObject *Sender);
   void Button1Click(TObject *Sender);
   void Button2Click(TObject *Sender);
   void Button3Click(TObject *Sender);

@@ -29,16 +29,17 @@ const TFormLayout<TForm1> &StoredLayout<TForm1>() {
               {&TForm1::Notationanglosaxonne1, "Notation anglo-saxonne", &TForm1::Notationanglosaxonne1Click}}},
       },
       .controls = {
-          {.member = &TForm1::Button1,   .bounds = {8, 16, 49, 25},    .caption = "E1",                      .font = {kFace, 15, fsBold, clBlack},                .tab_order = 0, .on_click = &TForm1::Button1Click, .description = "corde 1, mi grave, 82,4 Hz"},
-          {.member = &TForm1::Button2,   .bounds = {64, 16, 49, 25},   .caption = "A1",                      .font = {kFace, 15, fsBold, clWindowText},           .tab_order = 1, .on_click = &TForm1::Button2Click, .description = "corde 2, la, 110 Hz"},
-          {.member = &TForm1::Button3,   .bounds = {120, 16, 49, 25},  .caption = "D2",                      .font = {kFace, 15, fsBold, clBlack},                .tab_order = 2, .on_click = &TForm1::Button3Click, .description = "corde 3, r\xE9, 146,8 Hz"},
-          {.member = &TForm1::Button4,   .bounds = {176, 16, 49, 25},  .caption = "G2",                      .font = {kFace, 15, fsBold, clWindowText},           .tab_order = 3, .on_click = &TForm1::Button4Click, .description = "corde 4, sol, 196 Hz"},
-          {.member = &TForm1::Button5,   .bounds = {232, 16, 49, 25},  .caption = "B2",                      .font = {kFace, 15, fsBold, clWindowText},           .tab_order = 4, .on_click = &TForm1::Button5Click, .description = "corde 5, si, 246,9 Hz"},
-          {.member = &TForm1::Button6,   .bounds = {288, 16, 49, 25},  .caption = "E3",                      .font = {kFace, 15, fsBold, clWindowText},           .tab_order = 5, .on_click = &TForm1::Button6Click, .description = "corde 6, mi aigu, 329,6 Hz"},
+          {.member = &TForm1::Button1,   .bounds = {8, 16, 49, 25},    .caption = "E1",                      .font = {kFace, 15, fsBold, clBlack},                .tab_order = 0, .on_click = &TForm1::Button1Click},
+          {.member = &TForm1::Button2,   .bounds = {64, 16, 49, 25},   .caption = "A1",                      .font = {kFace, 15, fsBold, clWindowText},           .tab_order = 1, .on_click = &TForm1::Button2Click},
+          {.member = &TForm1::Button3,   .bounds = {120, 16, 49, 25},  .caption = "D2",                      .font = {kFace, 15, fsBold, clBlack},                .tab_order = 2, .on_click = &TForm1::Button3Click},
+          {.member = &TForm1::Button4,   .bounds = {176, 16, 49, 25},  .caption = "G2",                      .font = {kFace, 15, fsBold, clWindowText},           .tab_order = 3, .on_click = &TForm1::Button4Click},
+          {.member = &TForm1::Button5,   .bounds = {232, 16, 49, 25},  .caption = "B2",                      .font = {kFace, 15, fsBold, clWindowText},           .tab_order = 4, .on_click = &TForm1::Button5Click},
+          {.member = &TForm1::Button6,   .bounds = {288, 16, 49, 25},  .caption = "E3",                      .font = {kFace, 15, fsBold, clWindowText},           .tab_order = 5, .on_click = &TForm1::Button6Click},
           {.member = &TForm1::Button7,   .bounds = {344, 16, 81, 25},  .caption = "harp\xE8ge",              .font = {kFace, 15, fsBold, clWindowText},           .tab_order = 6, .on_click = &TForm1::Button7Click},
           {.member = &TForm1::CheckBox1, .bounds = {8, 56, 113, 25},   .caption = "R\xE9p\xE9ter x 4",        .font = {kFace, 16, fsBold, clBlue},                 .color = clYellow, .alignment = taLeftJustify, .tab_order = 7},
           {.member = &TForm1::Label2,    .bounds = {160, 64, 266, 16}, .caption = "https://tivarel.example", .font = {kFace, 13, fsBold | fsItalic, clWindowText}},
       },
+      .on_create = &TForm1::FormCreate,
   };
   return layout;
 }

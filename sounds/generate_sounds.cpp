@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "sounds/pluck.h"
-#include "sounds/reference_pitch.h"
 #include "tuning/string_table.h"
 
 namespace {
@@ -54,7 +53,7 @@ int main(int argc, char **argv) {
   bool ok = true;
   for (const tuning::GuitarString &string : tuning::kStrings) {
     ok &= WriteWav(folder / string.sound_file,
-                   sounds::PluckedString(sounds::ReferencePitch(string.position)));
+                   sounds::PluckedString(tuning::Frequency(string)));
   }
   const std::vector<float> silence(int(sounds::kSilenceSeconds * sounds::kSampleRate), 0.0f);
   ok &= WriteWav(folder / tuning::kSilenceFile, silence);

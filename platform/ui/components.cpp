@@ -49,6 +49,10 @@ void TControl::SetCaption(std::string_view caption) {
   ShowCaption();
 }
 
+void TControl::SetDescription(std::string_view description) {
+  widget_->widget->setAccessibleDescription(FromWindows1252(description));
+}
+
 TButton::TButton(TForm &form)
     : TControl(std::make_unique<Widget>(new QPushButton(ClientOf(form)))) {
   QObject::connect(ButtonOf(*this), &QPushButton::clicked, Widget::Of(*this).receiver.get(),

@@ -29,6 +29,8 @@ class TControl : public TComponent {
   TBounds Bounds() const;
   std::string Caption() const { return caption_; }
   void SetCaption(std::string_view caption);
+  // What a screen reader tells of it beside its caption.
+  void SetDescription(std::string_view description);
 
  protected:
   explicit TControl(std::unique_ptr<Widget> widget);

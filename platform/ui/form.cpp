@@ -114,7 +114,6 @@ Control *TForm::Adopt(std::unique_ptr<Control> control, const TControlStyle &sty
   Paint(widget, QPalette::WindowText, style.font.color);
   Paint(widget, QPalette::ButtonText, style.font.color);
   control->SetCaption(style.caption);
-  if (style.description) widget->setAccessibleDescription(FromWindows1252(style.description));
   Control *raw = control.get();
   components_.push_back(std::move(control));
   return raw;

@@ -15,7 +15,6 @@ struct TControlStyle {
   TBounds bounds;
   const char *caption;
   TFont font;
-  const char *description;  // the accessible description; none where null
 };
 
 // A top-level window: a menu bar above a client area in which controls sit at fixed positions.

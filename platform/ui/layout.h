@@ -26,7 +26,6 @@ struct TControlLayout {
   TAlignment alignment = taRightJustify;
   int tab_order = -1;  // -1: takes no focus
   THandler<Form> on_click = nullptr;
-  const char *description = nullptr;  // what a screen reader tells of it beside its caption
 };
 
 template <class Form>
@@ -53,6 +52,7 @@ struct TFormLayout {
   TMainMenu *Form::*menu;
   std::vector<TMenuLayout<Form>> menus;
   std::vector<TControlLayout<Form>> controls;
+  THandler<Form> on_create = nullptr;  // once every control is made
 };
 
 // The layout stored for `Form`; the program defines one for each form class.
@@ -80,7 +80,7 @@ void AddMenus(Form &form, TMainMenu &bar, const std::vector<TMenuLayout<Form>> &
 
 template <class Form>
 TControl *AddControl(Form &form, const TControlLayout<Form> &row) {
-  const TControlStyle style{row.bounds, row.caption, row.font, row.description};
+  const TControlStyle style{row.bounds, row.caption, row.font};
   if (auto member = std::get_if<TButton * Form::*>(&row.member)) {
     TButton *button = form.CreateButton(style);
     button->OnClick = Bind(form, row.on_click);
@@ -108,6 +108,7 @@ void ApplyLayout(Form &form, const TFormLayout<Form> &layout) {
   std::vector<TControl *> order;
   for (const auto &[position, control] : focus_chain) order.push_back(control);
   form.SetTabOrder(order);
+  if (layout.on_create) (form.*layout.on_create)(&form);
 }
 
 // A form of class `Form` as its stored layout describes it.

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "tuning/string_table.h"
+
+namespace tuning {
+
+// What a screen reader tells of a string's button beside its caption, in Windows-1252 text:
+// "6e corde, mi grave, 82,4 Hz", the pitch to a tenth at `concert_a`.
+std::string Description(const GuitarString &string, double concert_a = kStandardConcertA);
+
+// The same for the arpeggio's button.
+inline constexpr const char *kArpeggioDescription = "les six cordes, de la 6e \xE0 la 1re";
+
+}  // namespace tuning
