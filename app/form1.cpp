@@ -64,3 +64,7 @@ void TForm1::Notationlatine1Click(TObject *) {
 void TForm1::Notationanglosaxonne1Click(TObject *) {
   ShowLabels(StringButtons(*this), tuning::Notation::Letter);
 }
+
+void TForm1::Arreterleson1Click(TObject *) {
+  tuning::StopPlayback();
+}

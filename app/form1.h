@@ -22,6 +22,8 @@ class TForm1 : public TForm {
   TMenuItem *Option1 = nullptr;
   TMenuItem *Notationlatine1 = nullptr;
   TMenuItem *Notationanglosaxonne1 = nullptr;
+  TMenuItem *N1 = nullptr;
+  TMenuItem *Arreterleson1 = nullptr;
   TLabel *Label2 = nullptr;
   TCheckBox *CheckBox1 = nullptr;
 
@@ -36,6 +38,7 @@ class TForm1 : public TForm {
   void Quitter1Click(TObject *Sender);
   void Notationlatine1Click(TObject *Sender);
   void Notationanglosaxonne1Click(TObject *Sender);
+  void Arreterleson1Click(TObject *Sender);
 };
 
 extern TForm1 *Form1;

@@ -32,4 +32,8 @@ void PlayArpeggioSequence(bool repeat) {
   }
 }
 
+void StopPlayback() {
+  sndPlaySoundA(nullptr, SND_ASYNC);
+}
+
 }  // namespace tuning

@@ -12,4 +12,7 @@ void PlayStringSequence(int position, bool repeat);
 // four such groups, each followed by the silence.
 void PlayArpeggioSequence(bool repeat);
 
+// Échap, or "Arrêter le son": the note playing in the background fades out.
+void StopPlayback();
+
 }  // namespace tuning

@@ -11,11 +11,16 @@ sound::Player &ThePlayer() {
 }
 
 bool playing_ended = false;
+bool sequence_stopped = false;
 
 }  // namespace
 
 bool sndPlaySoundA(const char *name, unsigned flags) {
-  if (playing_ended) return false;
+  if (playing_ended || sequence_stopped) return false;
+  if (name == nullptr) {
+    ThePlayer().Stop();
+    return true;
+  }
   return sound::PlayNamedSound(ThePlayer(), name,
                                flags & SND_ASYNC ? sound::PlayMode::Async : sound::PlayMode::Sync);
 }
@@ -27,6 +32,13 @@ void SetSyncWaitHook(std::function<void(std::chrono::milliseconds longest)> hook
 }
 
 void PrepareOutput() { ThePlayer().Prepare(); }
+
+void StopHeldSequence() {
+  sequence_stopped = true;
+  ThePlayer().Stop();
+}
+
+void ResumeAfterStop() { sequence_stopped = false; }
 
 void EndPlaying() {
   playing_ended = true;

@@ -14,6 +14,12 @@ void PrepareOutput();
 // interface can handle what is not input meanwhile; it waits for `longest` at most.
 void SetSyncWaitHook(std::function<void(std::chrono::milliseconds longest)> hook);
 
+// The user stopped the sequence that holds the window: the sound still playing stops with its
+// short fade, and every later sound call returns at once, playing nothing, until
+// ResumeAfterStop, once the sequence has ended.
+void StopHeldSequence();
+void ResumeAfterStop();
+
 // The program is closing: the sound still playing stops with its short fade, and every later
 // sound call returns at once, playing nothing.
 void EndPlaying();

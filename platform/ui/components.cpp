@@ -28,6 +28,16 @@ QString WithAccessKey(std::string_view caption, std::u16string &taken) {
   return text.replace('&', "&&");
 }
 
+struct ShortCutKey {
+  TShortCut code;
+  Qt::Key key;
+  const char16_t *name;  // as a French desktop names it in its menus
+};
+
+constexpr ShortCutKey kShortCutKeys[] = {{VK_ESCAPE, Qt::Key_Escape, u"\u00C9chap"}};
+
+constexpr const char *kSeparator = "-";
+
 // Where `form`'s controls stand.
 QWidget *ClientOf(const TForm &form) {
   return TForm::Window::Of(form).client;
@@ -99,9 +109,23 @@ TMenuItem::~TMenuItem() = default;
 
 TMenuItem *TMenuItem::Add(std::string_view caption) {
   if (action_->menu == nullptr) throw Exception("a menu command cannot hold other commands");
-  QAction *action = action_->menu->addAction(WithAccessKey(caption, access_keys_));
+  QAction *action = caption == kSeparator
+                        ? action_->menu->addSeparator()
+                        : action_->menu->addAction(WithAccessKey(caption, access_keys_));
   return items_.emplace_back(new TMenuItem(std::make_unique<Action>(nullptr, action), caption))
       .get();
+}
+
+void TMenuItem::SetShortCut(TShortCut shortcut) {
+  for (const ShortCutKey &known : kShortCutKeys) {
+    if (known.code != shortcut) continue;
+    QAction *action = action_->action;
+    action->setShortcut(QKeySequence(known.key));
+    // Text after a tab is what the menu shows as the shortcut, in place of Qt's English name.
+    action->setText(action->text() + '\t' + QString::fromUtf16(known.name));
+    return;
+  }
+  throw Exception("no such shortcut: " + std::to_string(shortcut));
 }
 
 void TMenuItem::Click() {

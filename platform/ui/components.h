@@ -70,7 +70,12 @@ class TLabel : public TControl {
   void ShowCaption() override;
 };
 
-// A menu command, or, on the menu bar, a menu of such commands. Captions get automatic access
+// A menu command's keyboard shortcut, as a Windows virtual-key code; 0 for none.
+using TShortCut = unsigned short;
+inline constexpr TShortCut VK_ESCAPE = 0x1B;
+
+// A menu command, or, on the menu bar, a menu of such commands. A caption of "-" makes a
+// separator. Captions get automatic access
 // keys on screen: the first letter that no earlier sibling has taken.
 class TMenuItem : public TComponent {
  public:
@@ -78,6 +83,8 @@ class TMenuItem : public TComponent {
   ~TMenuItem() override;
   std::string Caption() const { return caption_; }
   TMenuItem *Add(std::string_view caption);
+  // The key that chooses it while its window is active, named beside its caption.
+  void SetShortCut(TShortCut shortcut);
   void Click();  // as the user choosing it
   TNotifyEvent OnClick;
 

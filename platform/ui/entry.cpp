@@ -9,6 +9,10 @@ int main() {
   sound::PrepareOutput();
   // While a sequence holds the window, the window stays alive, and closing it ends the sequence.
   sound::SetSyncWaitHook(ui::LetEventsThrough);
+  ui::OnStopKeyWhileHeld([] {
+    sound::StopHeldSequence();
+    ui::AfterHandler(sound::ResumeAfterStop);
+  });
   application.OnClosing = sound::EndPlaying;
   return WinMain(nullptr, nullptr, nullptr, 0);
 }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
@@ -92,6 +93,15 @@ EventMaker Maker(const QEvent *event) {
 
 // Input and handler calls to be made in turn, oldest first, while no handler runs.
 std::deque<std::function<void()>> waiting;
+std::function<void()> stop_key_action;
+
+// Seen first as the question whether a shortcut may take it, before any shortcut does.
+bool IsStopKey(const QEvent *event) {
+  const auto *key = dynamic_cast<const QKeyEvent *>(event);
+  return key != nullptr &&
+         (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+         key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier;
+}
 
 void ReplayWaiting() {
   while (!waiting.empty() && !HandlerRunning()) {
@@ -128,6 +138,12 @@ class InputHold : public QObject {
 
  protected:
   bool eventFilter(QObject *receiver, QEvent *event) override {
+    if (!dropping_ && stop_key_action && IsStopKey(event)) {
+      event->accept();
+      Drop();
+      stop_key_action();
+      return true;
+    }
     if (!IsInput(event->type())) return false;
     event->accept();  // taken: no parent, and no mouse made up from a touch, gets it meanwhile
     if (!dropping_) {
@@ -178,6 +194,10 @@ void LetEventsThrough(std::chrono::milliseconds longest) {
   wake_up.setSingleShot(true);
   wake_up.start(longest);
   QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void OnStopKeyWhileHeld(std::function<void()> stop) {
+  stop_key_action = std::move(stop);
 }
 
 void DropHeldInput() {

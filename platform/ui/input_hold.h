@@ -32,6 +32,10 @@ void AfterHandler(std::function<void()> action);
 // handler that waits, so that they are handled as soon as they come.
 void LetEventsThrough(std::chrono::milliseconds longest);
 
+// Échap while a handler runs calls `stop`: it stops what the handler does. The input held so far
+// is dropped, and so is the input still to come while the handler runs: stop means stop.
+void OnStopKeyWhileHeld(std::function<void()> stop);
+
 // Forgets the input and the handler calls held so far, and those still to come while the
 // handler runs: the program is closing, and what the user did meanwhile is not acted on.
 void DropHeldInput();

@@ -31,8 +31,9 @@ struct TControlLayout {
 template <class Form>
 struct TMenuItemLayout {
   TMenuItem *Form::*member;
-  const char *caption;
+  const char *caption;  // "-" for a separator
   THandler<Form> on_click = nullptr;
+  TShortCut shortcut = 0;
 };
 
 // A menu on the menu bar and its commands.
@@ -74,6 +75,7 @@ void AddMenus(Form &form, TMainMenu &bar, const std::vector<TMenuLayout<Form>> &
     for (const TMenuItemLayout<Form> &item : menu.items) {
       TMenuItem *added = form.*item.member = added_menu->Add(item.caption);
       added->OnClick = Bind(form, item.on_click);
+      if (item.shortcut != 0) added->SetShortCut(item.shortcut);
     }
   }
 }

@@ -15,9 +15,11 @@
 #include <set>
 
 #include "app/form1.h"
+#include "platform/sound/sound_call.h"
 #include "platform/ui/application.h"
 #include "platform/ui/testing.h"
 #include "tests/app/pixels.h"
+#include "tests/support/sound_recorder.h"
 
 namespace {
 
@@ -100,6 +102,17 @@ TEST_F(AccessKeys, NotShownInAMenuOpenedWithTheMouse) {
   ASSERT_EQ(option, ActionOf(*form_->Option1)->menu());
   EXPECT_FALSE(CuesShown(option));
   option->close();
+}
+
+// Échap, or the menu's "Arrêter le son", asks the sound call to stop what plays.
+TEST_F(AccessKeys, EchapStopsTheSound) {
+  ResetRecorder();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+  QTest::mouseClick(WidgetOf(*form_->Button1), Qt::LeftButton);
+  QTest::keyClick(window(), Qt::Key_Escape);
+  form_->Arreterleson1->Click();
+  EXPECT_EQ(RecordedRequests(),
+            (std::vector<SoundRequest>{{"1_MI1.wav", SND_ASYNC}, {"", SND_ASYNC}, {"", SND_ASYNC}}));
 }
 
 }  // namespace

@@ -167,4 +167,27 @@ TEST_F(HeldSequence, AHandlerCalledWhileAnotherRunsWaitsForItsTurn) {
   EXPECT_EQ(RecordedRequests().at(8), (SoundRequest{"6_MI3.wav", SND_SYNC}));
 }
 
+// Stop means stop: the rest of the sequence plays nothing, the clicks made before Échap are
+// dropped, and the next click after it plays at once.
+TEST_F(HeldSequence, EchapStopsTheSequenceAndDropsWhatWasClickedMeanwhile) {
+  ui::OnStopKeyWhileHeld([] {
+    sound::StopHeldSequence();
+    ui::AfterHandler(sound::ResumeAfterStop);
+  });
+  DuringTheFirstWait([&] {
+    Click(form_->Button6);  // made before Échap: dropped
+    QTest::keyClick(native(), Qt::Key_Escape);
+    Click(form_->Button1);  // made after it, while the sequence winds down: dropped too
+  });
+  Click(form_->Button2);
+  ASSERT_TRUE(waited_);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(RecordedRequests(), (std::vector<SoundRequest>{{"2_LA1.wav", SND_SYNC}, {"", SND_SYNC}}))
+      << "the sequence went on after Échap, or a held click was acted on";
+  form_->CheckBox1->SetChecked(false);
+  Click(form_->Button3);
+  EXPECT_EQ(RecordedRequests().back(), (SoundRequest{"3_RE2.wav", SND_ASYNC}));
+  ui::OnStopKeyWhileHeld(nullptr);
+}
+
 }  // namespace

@@ -282,17 +282,21 @@ TEST_F(MainForm, MenusHaveTheirCommandsAndAutomaticAccessKeys) {
   const QList<QAction *> menu = menus[0]->menu()->actions();
   const QList<QAction *> option = menus[1]->menu()->actions();
   ASSERT_EQ(menu.size(), 1);
-  ASSERT_EQ(option.size(), 2);
+  ASSERT_EQ(option.size(), 4);
   EXPECT_EQ(menu[0]->text(), "&Quitter");
   EXPECT_EQ(option[0]->text(), "&Notation latine");
   EXPECT_EQ(option[1]->text(), "N&otation anglo-saxonne");
   EXPECT_EQ(form_->Notationanglosaxonne1->Caption(), "Notation anglo-saxonne");
-  for (QAction *action : menu + option) {
+  for (QAction *action : menu + option.mid(0, 2)) {
     EXPECT_FALSE(action->isCheckable()) << action->text().toStdString();
     EXPECT_FALSE(action->isSeparator());
     EXPECT_TRUE(action->isEnabled());
     EXPECT_TRUE(action->shortcut().isEmpty());
   }
+  // What this program adds comes after a separator, at the end of the Option menu.
+  EXPECT_TRUE(option[2]->isSeparator());
+  EXPECT_EQ(option[3]->text(), QString::fromUtf8("&Arrêter le son\tÉchap"));
+  EXPECT_EQ(option[3]->shortcut(), QKeySequence(Qt::Key_Escape));
 }
 
 TEST_F(MainForm, ButtonsPlayTheirSequencesAsTheCheckBoxSays) {

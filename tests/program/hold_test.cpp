@@ -264,4 +264,63 @@ TEST(Hold, ACloseRequestDuringARepeatedArpeggioEndsTheProgramAtOnce) {
       << "the sound stopped with a click";
 }
 
+// Échap five seconds into a repeated arpeggio: the sound ends with its fade, nothing of the
+// sequence follows, and the window takes the next click at once, the sequence no longer holding it.
+TEST(Hold, EchapDuringARepeatedArpeggioStopsItAndTheNextClickPlaysAtOnce) {
+  TempDir folder;
+  const std::filesystem::path capture = folder.path() / "capture.raw";
+  DesktopSession session({kProgram}, folder.path(), capture);
+  ClickRepeatBox(session);
+  session.Click(344, 16, 81, 25);  // harpège, repeated: 88 s
+  ASSERT_TRUE(WaitFor([&] { return FramesSinceSound(capture) > 5 * kRate; }, kDeadline))
+      << "the arpeggio never played five seconds";
+  session.Xdotool({"mousemove", "--window", session.window(), "200", "60", "key", "Escape"});
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        const std::vector<float> output = test_support::ReadRawFloats(capture);
+        return output.size() > kRate / 2 &&
+               std::all_of(output.end() - kRate / 2, output.end(), [](float s) { return s == 0; });
+      },
+      kDeadline))
+      << "the sound did not stop";
+  ClickRepeatBox(session);  // clears the box: the next click plays once
+  session.ClickStringButton(6);
+  const Sounding e3 = SoundingOf("6_MI3.wav");
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        const std::vector<std::size_t> onsets = Onsets(test_support::ReadRawFloats(capture));
+        return onsets.size() == 2 && FramesSinceSound(capture) > 0;
+      },
+      kDeadline))
+      << "the window did not take the next click while the sequence would still have held it";
+  ASSERT_TRUE(session.WaitForCapture(session.CapturedFrames() + e3.length));
+  const auto status = session.Quit();
+  ASSERT_TRUE(status && WIFEXITED(*status));
+
+  std::vector<float> arpeggio;
+  for (const char *note : {"1_MI1.wav", "2_LA1.wav", "3_RE2.wav"}) {
+    const std::vector<float> samples = test_support::ReadSound(kSounds / note);
+    arpeggio.insert(arpeggio.end(), samples.begin(), samples.end());
+  }
+  const std::vector<float> output = test_support::ReadRawFloats(capture);
+  const std::vector<float> played = test_support::AlignedSegment(output, arpeggio);
+  const std::ptrdiff_t cut = test_support::FirstMismatch(played, arpeggio);
+  ASSERT_GT(cut, 5 * kRate);
+  ASSERT_LT(cut, std::ptrdiff_t(arpeggio.size())) << "the sequence went on";
+  const std::vector<std::size_t> onsets = Onsets(output);
+  ASSERT_EQ(onsets.size(), 2u) << "the arpeggio, then E3";
+  const std::size_t stopped = onsets[0] + std::size_t(cut) + kFadeFrames;
+  for (std::size_t i = stopped; i < onsets[1]; ++i) {
+    ASSERT_EQ(output[i], 0.0f) << "sound " << i - stopped << " frames after the fade";
+  }
+  const std::vector<float> e3_samples = test_support::ReadSound(kSounds / "6_MI3.wav");
+  const std::vector<float> after_stop(output.begin() + std::ptrdiff_t(stopped), output.end());
+  EXPECT_EQ(test_support::FirstMismatch(test_support::AlignedSegment(after_stop, e3_samples),
+                                        e3_samples),
+            -1)
+      << "E3 did not play whole after the stop";
+  EXPECT_LE(test_support::LargestStep(output), test_support::LargestStep(arpeggio))
+      << "the sound stopped with a click";
+}
+
 }  // namespace

@@ -9,6 +9,7 @@ namespace {
 
 std::function<void(std::chrono::milliseconds)> wait_hook;
 bool playing_ended = false;
+bool sequence_stopped = false;
 
 }  // namespace
 
@@ -21,11 +22,12 @@ void ResetRecorder() {
   RecordedRequests().clear();
   wait_hook = nullptr;
   playing_ended = false;
+  sequence_stopped = false;
 }
 
 bool sndPlaySoundA(const char *name, unsigned flags) {
-  if (playing_ended) return false;
-  RecordedRequests().push_back({name, flags});
+  if (playing_ended || sequence_stopped) return false;
+  RecordedRequests().push_back({name != nullptr ? name : "", flags});
   if (!(flags & SND_ASYNC) && wait_hook) wait_hook(std::chrono::milliseconds(10));
   return true;
 }
@@ -34,6 +36,15 @@ namespace sound {
 
 void SetSyncWaitHook(std::function<void(std::chrono::milliseconds)> hook) {
   wait_hook = std::move(hook);
+}
+
+void StopHeldSequence() {
+  RecordedRequests().push_back({"", SND_SYNC});
+  sequence_stopped = true;
+}
+
+void ResumeAfterStop() {
+  sequence_stopped = false;
 }
 
 void EndPlaying() {
