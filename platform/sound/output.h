@@ -35,11 +35,8 @@ class Output {
   virtual bool Resting() = 0;
 };
 
-// The sound server's stream where there is a server and SDL_AUDIODRIVER does not name a driver,
-// else an SDL device refilled `device_buffer_frames` at a time; null where there is neither. Both
-// play at `rate`: the server or SDL converts where the hardware cannot.
-std::unique_ptr<Output> OpenOutput(Stage &stage, int rate, int device_buffer_frames);
-// The sound server's stream alone, on the same terms.
+// The sound server's stream, unless SDL_AUDIODRIVER names a driver (the user, or a test, chose
+// SDL's); null where there is no server. It plays at `rate`: the server converts.
 std::unique_ptr<Output> ConnectToServer(Stage &stage, int rate);
 
 }  // namespace sound

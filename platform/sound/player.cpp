@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/sound/output.h"
+#include "platform/sound/sdl_output.h"
 #include "platform/sound/stage.h"
 
 namespace sound {
@@ -19,6 +20,9 @@ namespace {
 // A sync caller gets its sound back at least this many device buffers before the end.
 constexpr int kLeadBuffers = 2;
 constexpr auto kOutputGrace = std::chrono::seconds(1);
+// Where there is neither a server nor a device, looking for a device again costs SDL's probing of
+// every driver: done once in a while, not at every sound of a sequence.
+constexpr auto kDeviceRetry = std::chrono::seconds(2);
 // How long a synchronous wait lets the wait hook wait at a time: well within the lead, so that
 // the next sound is still queued in time.
 constexpr auto kWaitSlice = std::chrono::milliseconds(5);
@@ -100,6 +104,7 @@ class Player::Impl {
 
   Stage stage_;
   std::unique_ptr<Output> output_;
+  std::chrono::steady_clock::time_point device_retry_;  // no device before then
   std::atomic<bool> running_{false};  // an output is open: read by a signal handler
   std::atomic<Frame> drain_frames_{0};
   int rate_ = 0;
@@ -130,7 +135,11 @@ bool Player::Impl::OpenLocked(bool any_output) {
     if (working) return true;
     CloseLocked();  // lost: perhaps a sound server gone, looked for afresh
   }
-  output_ = any_output ? OpenOutput(stage_, kRate, kBufferFrames) : ConnectToServer(stage_, kRate);
+  output_ = ConnectToServer(stage_, kRate);
+  if (!output_ && any_output && std::chrono::steady_clock::now() >= device_retry_) {
+    output_ = OpenSdlOutput(stage_, kRate, kBufferFrames);
+    if (!output_) device_retry_ = std::chrono::steady_clock::now() + kDeviceRetry;
+  }
   if (!output_) return false;
   rate_ = output_->rate();
   fade_frames_ = rate_ * kFadeMilliseconds / 1000;
