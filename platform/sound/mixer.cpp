@@ -12,6 +12,7 @@ void Mixer::Reset(int fade_frames, Frame lead_frames) {
 }
 
 std::uint64_t Mixer::Play(const Clip &clip, bool sync, Frame at) {
+  changed_from_ = kNever;
   DropFrom(at, true);
   Frame start = at;
   if (count_ > 0 && queue_[count_ - 1].end > at) {
@@ -27,10 +28,12 @@ std::uint64_t Mixer::Play(const Clip &clip, bool sync, Frame at) {
                     .end = start + Frame(clip.size()),
                     .ticket = sync ? ++last_ticket_ : 0};
   queue_[count_++] = voice;
+  changed_from_ = std::min(changed_from_, start);
   return voice.ticket;
 }
 
 void Mixer::Stop(Frame at) {
+  changed_from_ = at;
   for (std::size_t i = 0; i < count_; ++i) Release(queue_[i]);
   DropFrom(at, false);
   if (count_ > 0 && queue_[count_ - 1].end > at) Cut(queue_[count_ - 1], at);
@@ -76,9 +79,10 @@ void Mixer::Advance(Frame played) {
   }
 }
 
-void Mixer::Cut(Voice &voice, Frame at) const {
+void Mixer::Cut(Voice &voice, Frame at) {
   if (voice.fade_from <= at) return;  // already fading
   voice.fade_from = std::max(at, voice.start);
+  changed_from_ = std::min(changed_from_, voice.fade_from);
   voice.end = std::min(voice.end, voice.fade_from + fade_frames_);
 }
 
@@ -86,7 +90,7 @@ void Mixer::DropFrom(Frame at, bool keep_handed_back) {
   for (std::size_t i = count_; i-- > 0;) {
     Voice &voice = queue_[i];
     if (voice.start < at || (keep_handed_back && voice.handed_back)) continue;
-    Release(voice);
+    changed_from_ = std::min(changed_from_, voice.start);
     Erase(i);
   }
 }

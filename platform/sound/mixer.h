@@ -48,6 +48,10 @@ class Mixer {
   // and what has ended is forgotten.
   void Advance(Frame played);
 
+  // The first frame the latest Play or Stop changed: what an output written ahead rewrites from.
+  // A sound queued behind one handed back changes nothing before its own start.
+  Frame changed_from() const { return changed_from_; }
+
   // Whether anything is still to be heard, and the frame after the last sound.
   bool Sounding() const { return count_ > 0; }
   Frame End() const { return count_ > 0 ? queue_[count_ - 1].end : 0; }
@@ -68,7 +72,7 @@ class Mixer {
     bool handed_back = false;  // synchronous, and its caller has gone on
   };
 
-  void Cut(Voice &voice, Frame at) const;
+  void Cut(Voice &voice, Frame at);
   // Drops the voices that start at `at` or later, but for those handed back when `keep_handed_back`.
   void DropFrom(Frame at, bool keep_handed_back);
   void Erase(std::size_t index);
@@ -79,6 +83,7 @@ class Mixer {
   std::uint64_t last_ticket_ = 0;
   std::array<Voice, kQueueLength> queue_{};  // in the order they play, none overlapping
   std::size_t count_ = 0;
+  Frame changed_from_ = 0;
   std::atomic<bool> stop_requested_{false};
   std::atomic<std::uint64_t> released_ticket_{0};
 };

@@ -190,9 +190,8 @@ void Player::Impl::Stop() {
     if (!output_) return;
     output_->Lock();
     if (output_->Working() && !output_->Resting()) {
-      const Frame at = output_->Changeable();
-      stage_.mixer.Stop(at);
-      output_->Changed(at);
+      stage_.mixer.Stop(output_->Changeable());
+      output_->Changed(stage_.mixer.changed_from());
     }
     stage_.Notify();  // a waiting caller goes on
     output_->Unlock();
@@ -246,7 +245,7 @@ std::optional<std::uint64_t> Player::Impl::Request(std::shared_ptr<const Clip> c
     if (!stage_.mixer.Reaches(held.get())) unreachable.push_back(std::move(held));
   }
   stage_.MarkSounding();
-  output_->Changed(at);
+  output_->Changed(stage_.mixer.changed_from());
   output_->Unlock();
   wake_rester_.notify_all();
 

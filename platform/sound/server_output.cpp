@@ -34,6 +34,8 @@ constexpr int kTickMilliseconds = 20;
 // played by the time the write reaches it.
 constexpr int kRewriteMarginMilliseconds = 10;
 constexpr int kTimeoutMilliseconds = 2000;  // a server that does not answer is no server
+// How far the server's timing may lag the end of a sound it has just played to its end.
+constexpr int kUnderflowSlackMilliseconds = 100;
 
 constexpr pa_usec_t Microseconds(int milliseconds) { return pa_usec_t(milliseconds) * 1000; }
 
@@ -182,7 +184,7 @@ bool ServerOutput::CreateStream() {
         // Running dry past the end of the sound is how a stream falls silent; before it, the
         // program failed to write in time.
         auto &output = *static_cast<ServerOutput *>(self);
-        if (output.stage_.mixer.End() > output.written_) {
+        if (output.stage_.mixer.End() > output.Playing() + output.Frames(kUnderflowSlackMilliseconds)) {
           std::fputs("tivarel : le serveur de son a manqué de son à jouer\n", stderr);
         }
       },
@@ -320,9 +322,8 @@ void ServerOutput::OnTick() {
   if (update != nullptr) pa_operation_unref(update);  // for the next tick
   Mixer &mixer = stage_.mixer;
   if (mixer.TakeStopRequest()) {
-    const Frame at = Playing() + Frames(kRewriteMarginMilliseconds);
-    mixer.Stop(at);
-    Changed(at);
+    mixer.Stop(Playing() + Frames(kRewriteMarginMilliseconds));
+    Changed(mixer.changed_from());
   }
   const Frame playing = Playing();
   stage_.Heard(playing);

@@ -154,6 +154,7 @@ TEST_F(MixerTest, AChangeAheadOfWhatIsPlayedRewritesFromThatFrame) {
   EXPECT_EQ(ahead, std::vector<float>(a.begin(), a.begin() + 60));
   mixer.Advance(20);  // heard so far; 40 more written ahead
   mixer.Play(b, false, 30);
+  EXPECT_EQ(mixer.changed_from(), 30);
   std::vector<float> rewritten(40, -1.0f);
   mixer.Render(30, rewritten.data(), 40);
   std::vector<float> expected;
@@ -163,6 +164,17 @@ TEST_F(MixerTest, AChangeAheadOfWhatIsPlayedRewritesFromThatFrame) {
   std::vector<float> before(10);
   mixer.Render(20, before.data(), 10);
   EXPECT_EQ(before, std::vector<float>(a.begin() + 20, a.begin() + 30));
+}
+
+// A sound queued behind one handed back changes nothing before its own start: a stream written
+// ahead need not rewrite the tail it follows.
+TEST_F(MixerTest, ASoundQueuedBehindAHandedBackOneChangesNothingBeforeItsStart) {
+  const sound::Clip a = Numbered(1, 40), b = Numbered(2, 10);
+  RenderUntilReleased(Play(a, true));
+  Play(b, true);
+  EXPECT_EQ(mixer.changed_from(), sound::Frame(a.size()));
+  mixer.Stop(taken);
+  EXPECT_EQ(mixer.changed_from(), taken);
 }
 
 }  // namespace
