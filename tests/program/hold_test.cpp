@@ -283,42 +283,39 @@ TEST(Hold, EchapDuringARepeatedArpeggioStopsItAndTheNextClickPlaysAtOnce) {
       },
       kDeadline))
       << "the sound did not stop";
-  ClickRepeatBox(session);  // clears the box: the next click plays once
-  session.ClickStringButton(6);
-  const Sounding e3 = SoundingOf("6_MI3.wav");
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        const std::vector<std::size_t> onsets = Onsets(test_support::ReadRawFloats(capture));
-        return onsets.size() == 2 && FramesSinceSound(capture) > 0;
-      },
-      kDeadline))
-      << "the window did not take the next click while the sequence would still have held it";
-  ASSERT_TRUE(session.WaitForCapture(session.CapturedFrames() + e3.length));
-  const auto status = session.Quit();
-  ASSERT_TRUE(status && WIFEXITED(*status));
-
+  // What played up to here: the arpeggio cut with a fade, and silence after it. A device closed
+  // for silence and opened again starts its capture afresh, so it is read now.
+  const std::vector<float> output = test_support::ReadRawFloats(capture);
   std::vector<float> arpeggio;
   for (const char *note : {"1_MI1.wav", "2_LA1.wav", "3_RE2.wav"}) {
     const std::vector<float> samples = test_support::ReadSound(kSounds / note);
     arpeggio.insert(arpeggio.end(), samples.begin(), samples.end());
   }
-  const std::vector<float> output = test_support::ReadRawFloats(capture);
   const std::vector<float> played = test_support::AlignedSegment(output, arpeggio);
   const std::ptrdiff_t cut = test_support::FirstMismatch(played, arpeggio);
   ASSERT_GT(cut, 5 * kRate);
   ASSERT_LT(cut, std::ptrdiff_t(arpeggio.size())) << "the sequence went on";
-  const std::vector<std::size_t> onsets = Onsets(output);
-  ASSERT_EQ(onsets.size(), 2u) << "the arpeggio, then E3";
-  const std::size_t stopped = onsets[0] + std::size_t(cut) + kFadeFrames;
-  for (std::size_t i = stopped; i < onsets[1]; ++i) {
-    ASSERT_EQ(output[i], 0.0f) << "sound " << i - stopped << " frames after the fade";
+  ASSERT_GT(played.size(), std::size_t(cut) + kFadeFrames) << "the fade never reached the device";
+  for (std::size_t i = std::size_t(cut) + kFadeFrames; i < played.size(); ++i) {
+    ASSERT_EQ(played[i], 0.0f) << "sound " << i - std::size_t(cut) << " frames after the cut";
   }
-  const std::vector<float> e3_samples = test_support::ReadSound(kSounds / "6_MI3.wav");
-  const std::vector<float> after_stop(output.begin() + std::ptrdiff_t(stopped), output.end());
-  EXPECT_EQ(test_support::FirstMismatch(test_support::AlignedSegment(after_stop, e3_samples),
-                                        e3_samples),
-            -1)
-      << "E3 did not play whole after the stop";
+
+  ClickRepeatBox(session);  // clears the box: the next click plays once
+  session.ClickStringButton(6);
+  const std::vector<float> e3 = test_support::ReadSound(kSounds / "6_MI3.wav");
+  const auto e3_played_whole = [&] {
+    const std::vector<float> now = test_support::ReadRawFloats(capture);
+    const bool continued = now.size() >= output.size() &&
+                           std::equal(output.begin(), output.end(), now.begin());
+    const std::size_t from = continued ? output.size() : 0;
+    const std::vector<float> after(now.begin() + std::ptrdiff_t(from), now.end());
+    return test_support::FirstMismatch(test_support::AlignedSegment(after, e3), e3) == -1;
+  };
+  EXPECT_TRUE(WaitFor(e3_played_whole, kDeadline))
+      << "the window did not take the next click while the sequence would still have held it, "
+         "or E3 did not play whole";
+  const auto status = session.Quit();
+  ASSERT_TRUE(status && WIFEXITED(*status));
   EXPECT_LE(test_support::LargestStep(output), test_support::LargestStep(arpeggio))
       << "the sound stopped with a click";
 }
