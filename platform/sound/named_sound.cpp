@@ -1,6 +1,10 @@
 #include "platform/sound/named_sound.h"
 
+#include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <set>
+#include <string>
 
 #include "platform/sound/decoder.h"
 #include "platform/sound/default_sound.h"
@@ -10,14 +14,29 @@
 namespace sound {
 namespace {
 
-std::shared_ptr<const Clip> LoadClip(const char *name, int rate) {
-  if (name == nullptr) return nullptr;
+// Says once a run, for each name, why the default sound stands in for it: a user who put a
+// recording of their own under a note's name can find out why they hear the bell.
+void ReportStandIn(const std::string &name, const std::string &why) {
+  static std::set<std::string> reported;
+  if (!reported.insert(name).second) return;
+  std::fprintf(stderr, "tivarel : %s : %s ; le son par d\u00e9faut le remplace\n", name.c_str(),
+               why.c_str());
+}
+
+std::shared_ptr<const Clip> LoadClip(const std::string &name, int rate) {
   const auto path = FindSoundFile(name);
-  if (!path) return nullptr;
+  if (!path) {
+    ReportStandIn(name, "introuvable");
+    return nullptr;
+  }
   try {
     return std::make_shared<const Clip>(ToDeviceFormat(DecodeSoundFile(*path), rate));
-  } catch (const std::exception &) {
-    return nullptr;  // unplayable: nothing is reported, the default sound stands in
+  } catch (const std::exception &error) {
+    std::error_code no_folder;  // the working folder may have gone
+    const std::filesystem::path absolute = std::filesystem::absolute(*path, no_folder);
+    ReportStandIn(name + " (" + (no_folder ? *path : absolute.lexically_normal()).string() + ")",
+                  error.what());
+    return nullptr;
   }
 }
 
@@ -31,7 +50,7 @@ std::shared_ptr<const Clip> DefaultClip() {
 
 // The sound is made ready before the device is asked for: a device that opens starts with it.
 bool PlayNamedSound(Player &player, const char *name, PlayMode mode) {
-  std::shared_ptr<const Clip> clip = LoadClip(name, Player::kRate);
+  std::shared_ptr<const Clip> clip = name != nullptr ? LoadClip(name, Player::kRate) : nullptr;
   const bool found = clip != nullptr;
   if (!found) clip = DefaultClip();
   const bool played = mode == PlayMode::Async ? player.PlayAsync(std::move(clip))

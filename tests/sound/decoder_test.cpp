@@ -22,7 +22,7 @@ TEST_P(DecoderBadFile, IsRefused) {
 
 INSTANTIATE_TEST_SUITE_P(BadFiles, DecoderBadFile, testing::ValuesIn(BadFiles()), BadFileRowName);
 
-// Why the decoder refuses the bad file called `name`, after the path its message begins with.
+// Why the decoder refuses the bad file called `name`.
 std::string RefusalOf(const std::string &name) {
   TempDir folder;
   const std::filesystem::path path = folder.path() / name;
@@ -32,16 +32,15 @@ std::string RefusalOf(const std::string &name) {
   try {
     sound::DecodeSoundFile(path);
   } catch (const sound::SoundError &error) {
-    const std::string message = error.what();
-    const std::string prefix = path.string() + ": ";
-    return message.starts_with(prefix) ? message.substr(prefix.size()) : message;
+    return error.what();
   }
   return "nothing: it decoded";
 }
 
 TEST(Decoder, NamesTheLimitAFileIsOver) {
-  EXPECT_EQ(RefusalOf("huge.wav"), "larger than 64 MiB");
-  EXPECT_EQ(RefusalOf("eleven_minutes.wav"), "longer than 10 minutes");
+  EXPECT_EQ(RefusalOf("huge.wav"), "plus de 64 Mio");
+  EXPECT_EQ(RefusalOf("eleven_minutes.wav"), "plus de 10 minutes");
+  EXPECT_EQ(RefusalOf("folder.wav"), "pas un fichier ordinaire");
 }
 
 TEST(Decoder, MixesChannelsDownAndKeepsTheRate) {

@@ -34,6 +34,26 @@ TEST_P(NamedSoundBadFile, PlaysTheDefaultSoundAndTheNextRequestPlaysNormally) {
 INSTANTIATE_TEST_SUITE_P(BadFiles, NamedSoundBadFile, testing::ValuesIn(BadFiles()),
                          BadFileRowName);
 
+// Once a run for each name: which name, which file, and why, in French.
+TEST(NamedSound, SaysOnceWhyTheDefaultSoundStandsIn) {
+  TempDir folder;
+  const test_support::ScopedWorkingDirectory in_folder(folder.path());
+  for (const BadFile &bad : BadFiles()) {
+    if (bad.name == std::string("text.wav")) bad.make(bad.name);
+  }
+  DiskCapture capture;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(sound::PlayNamedSound(capture.player(), "text.wav", sound::PlayMode::Async));
+  EXPECT_FALSE(sound::PlayNamedSound(capture.player(), "text.wav", sound::PlayMode::Async));
+  EXPECT_FALSE(sound::PlayNamedSound(capture.player(), "absent.wav", sound::PlayMode::Async));
+  const std::string said = testing::internal::GetCapturedStderr();
+  const std::string path = (std::filesystem::current_path() / "text.wav").string();
+  EXPECT_EQ(said,
+            "tivarel : text.wav (" + path +
+                ") : format non reconnu (Format not recognised.) ; le son par défaut le remplace\n"
+                "tivarel : absent.wav : introuvable ; le son par défaut le remplace\n");
+}
+
 TEST(NamedSound, WithoutADeviceEveryCallReturnsFalse) {
   ScopedAudioDriver none("no-such-driver");
   sound::Player player;
