@@ -50,9 +50,9 @@ void MixerRender(benchmark::State &state) {
     mixer.Advance(taken);
   };
   for (auto _ : state) {
-    mixer.Play(first, false, taken);
+    mixer.Play(first, sound::PlayMode::Async, taken);
     fill();
-    mixer.Play(second, false, taken);
+    mixer.Play(second, sound::PlayMode::Async, taken);
     fill();
     benchmark::DoNotOptimize(out.data());
   }
@@ -66,7 +66,7 @@ void FirstRequest(benchmark::State &state) {
   const auto clip = std::make_shared<const sound::Clip>(sound::Player::kRate, 0.1f);
   for (auto _ : state) {
     auto player = std::make_unique<sound::Player>();
-    player->PlayAsync(clip);
+    player->Play(clip, sound::PlayMode::Async);
     state.PauseTiming();  // closing is not part of it
     player.reset();
     state.ResumeTiming();
@@ -86,8 +86,8 @@ void GapBetweenSyncSounds(benchmark::State &state) {
     {
       const auto player = OpenPlayer("disk");
       if (!player) return state.SkipWithError("no disk audio driver");
-      for (int i = 0; i < kSounds; ++i) player->PlaySync(clip);
-      player->PlaySync(std::make_shared<const sound::Clip>(4096, 0.0f));
+      for (int i = 0; i < kSounds; ++i) player->Play(clip, sound::PlayMode::Sync);
+      player->Play(std::make_shared<const sound::Clip>(4096, 0.0f), sound::PlayMode::Sync);
     }
     std::ifstream in(capture, std::ios::binary);
     std::vector<float> output;

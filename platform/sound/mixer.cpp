@@ -11,7 +11,7 @@ void Mixer::Reset(int fade_frames, Frame lead_frames) {
   lead_frames_ = lead_frames;
 }
 
-std::uint64_t Mixer::Play(const Clip &clip, bool sync, Frame at) {
+std::uint64_t Mixer::Play(const Clip &clip, PlayMode mode, Frame at) {
   changed_from_ = kNever;
   DropFrom(at, true);
   Frame start = at;
@@ -26,7 +26,7 @@ std::uint64_t Mixer::Play(const Clip &clip, bool sync, Frame at) {
   const Voice voice{.clip = &clip,
                     .start = start,
                     .end = start + Frame(clip.size()),
-                    .ticket = sync ? ++last_ticket_ : 0};
+                    .ticket = mode == PlayMode::Sync ? ++last_ticket_ : 0};
   queue_[count_++] = voice;
   changed_from_ = std::min(changed_from_, start);
   return voice.ticket;

@@ -30,8 +30,8 @@ class Mixer {
   // Plays `clip`, which must stay alive while Reaches says so, from frame `at`, the first the
   // output can still change, or right behind a sound handed back. What sounds at `at`, unless
   // handed back, fades out first; what would start later is dropped. Returns the ticket a
-  // synchronous caller waits for, 0 when `sync` is false.
-  std::uint64_t Play(const Clip &clip, bool sync, Frame at);
+  // synchronous caller waits for, 0 for an asynchronous one.
+  std::uint64_t Play(const Clip &clip, PlayMode mode, Frame at);
   // What sounds at `at` fades out, nothing follows it, and every waiting caller is released.
   void Stop(Frame at);
   // Asks for a Stop from anywhere, a signal handler included; the output makes it.

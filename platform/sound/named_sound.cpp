@@ -53,8 +53,7 @@ bool PlayNamedSound(Player &player, const char *name, PlayMode mode) {
   std::shared_ptr<const Clip> clip = name != nullptr ? LoadClip(name, Player::kRate) : nullptr;
   const bool found = clip != nullptr;
   if (!found) clip = DefaultClip();
-  const bool played = mode == PlayMode::Async ? player.PlayAsync(std::move(clip))
-                                              : player.PlaySync(std::move(clip));
+  const bool played = player.Play(std::move(clip), mode);
   return found && played;
 }
 

@@ -74,7 +74,7 @@ class Player::Impl {
     output_->Unlock();
     return open;
   }
-  bool Play(std::shared_ptr<const Clip> clip, bool sync);
+  bool Play(std::shared_ptr<const Clip> clip, PlayMode mode);
   void Stop();
   void FadeOutFromSignal() {
     if (!running_.load()) return;
@@ -86,7 +86,7 @@ class Player::Impl {
 
  private:
   // Returns the ticket a sync caller waits for (0 for async); nothing where there is no output.
-  std::optional<std::uint64_t> Request(std::shared_ptr<const Clip> clip, bool sync);
+  std::optional<std::uint64_t> Request(std::shared_ptr<const Clip> clip, PlayMode mode);
   // These need mutex_.
   bool OpenLocked(bool any_output);
   void CloseLocked();
@@ -207,11 +207,11 @@ void Player::Impl::WaitForTheFade() {
   }
 }
 
-bool Player::Impl::Play(std::shared_ptr<const Clip> clip, bool sync) {
+bool Player::Impl::Play(std::shared_ptr<const Clip> clip, PlayMode mode) {
   const Frame frames = Frame(clip->size());
-  const std::optional<std::uint64_t> requested = Request(std::move(clip), sync);
+  const std::optional<std::uint64_t> requested = Request(std::move(clip), mode);
   if (!requested) return false;
-  if (!sync) return true;
+  if (mode == PlayMode::Async) return true;
   const std::uint64_t ticket = *requested;
   const Frame longest = frames + lead_frames_ + fade_frames_;
   const auto deadline = std::chrono::steady_clock::now() +
@@ -231,7 +231,8 @@ bool Player::Impl::Play(std::shared_ptr<const Clip> clip, bool sync) {
   return true;
 }
 
-std::optional<std::uint64_t> Player::Impl::Request(std::shared_ptr<const Clip> clip, bool sync) {
+std::optional<std::uint64_t> Player::Impl::Request(std::shared_ptr<const Clip> clip,
+                                                   PlayMode mode) {
   const std::lock_guard lock(mutex_);
   if (!OpenLocked(true)) return std::nullopt;
   std::vector<std::shared_ptr<const Clip>> unreachable;  // freed here, after the output's lock
@@ -239,7 +240,7 @@ std::optional<std::uint64_t> Player::Impl::Request(std::shared_ptr<const Clip> c
 
   output_->Lock();
   const Frame at = output_->Changeable();
-  const std::uint64_t ticket = stage_.mixer.Play(*clip, sync, at);
+  const std::uint64_t ticket = stage_.mixer.Play(*clip, mode, at);
   held_.push_back(std::move(clip));
   for (auto &held : held_) {
     if (!stage_.mixer.Reaches(held.get())) unreachable.push_back(std::move(held));
@@ -263,9 +264,9 @@ void Player::Prepare() { impl_->Prepare(); }
 
 bool Player::IsOpen() { return impl_->IsOpen(); }
 
-bool Player::PlayAsync(std::shared_ptr<const Clip> clip) { return impl_->Play(std::move(clip), false); }
-
-bool Player::PlaySync(std::shared_ptr<const Clip> clip) { return impl_->Play(std::move(clip), true); }
+bool Player::Play(std::shared_ptr<const Clip> clip, PlayMode mode) {
+  return impl_->Play(std::move(clip), mode);
+}
 
 void Player::SetWaitHook(WaitHook hook) { impl_->wait_hook = std::move(hook); }
 

@@ -36,16 +36,14 @@ class Player {
   // Whether the output is open and not resting.
   bool IsOpen();
 
-  // Starts `clip` and returns. A sound still playing fades out and stops first. Both calls do
-  // nothing and return false where there is no output.
-  bool PlayAsync(std::shared_ptr<const Clip> clip);
-
-  // Plays `clip` to its end. Returns while the output still has the last kLeadMilliseconds of it
+  // Plays `clip`; does nothing and returns false where there is no output.
+  // Async: starts it and returns. A sound still playing fades out and stops first.
+  // Sync: plays it to its end. Returns while the output still has the last kLeadMilliseconds of it
   // to play, so that the caller's next request follows the last frame without a gap; a request
   // made then is queued behind it instead of cutting it. Returns at the latest one second after
   // the clip's length, should the output stop playing. Waits through the wait hook, where there
   // is one, and returns at once when Stop() is called meanwhile.
-  bool PlaySync(std::shared_ptr<const Clip> clip);
+  bool Play(std::shared_ptr<const Clip> clip, PlayMode mode);
   // Run again and again on the waiting thread while a synchronous sound plays, given how long
   // it may wait at most before it returns; it may call Stop().
   using WaitHook = std::function<void(std::chrono::milliseconds longest)>;

@@ -36,7 +36,9 @@ class MixerTest : public testing::Test {
     }
     return out;
   }
-  std::uint64_t Play(const sound::Clip &clip, bool sync) { return mixer.Play(clip, sync, taken); }
+  std::uint64_t Play(const sound::Clip &clip, bool sync) {
+    return mixer.Play(clip, sync ? sound::PlayMode::Sync : sound::PlayMode::Async, taken);
+  }
   // Renders until the caller with `ticket` is released; returns what was rendered.
   std::vector<float> RenderUntilReleased(std::uint64_t ticket) {
     std::vector<float> out;
@@ -148,12 +150,12 @@ TEST_F(MixerTest, ClearingSilencesAtOnceAndReleasesEveryCaller) {
 // stays as it was before that frame, and fades from it, whatever was written after.
 TEST_F(MixerTest, AChangeAheadOfWhatIsPlayedRewritesFromThatFrame) {
   const sound::Clip a = Numbered(1, 100), b = Numbered(2, 10);
-  mixer.Play(a, false, 0);
+  mixer.Play(a, sound::PlayMode::Async, 0);
   std::vector<float> ahead(60);
   mixer.Render(0, ahead.data(), 60);
   EXPECT_EQ(ahead, std::vector<float>(a.begin(), a.begin() + 60));
   mixer.Advance(20);  // heard so far; 40 more written ahead
-  mixer.Play(b, false, 30);
+  mixer.Play(b, sound::PlayMode::Async, 30);
   EXPECT_EQ(mixer.changed_from(), 30);
   std::vector<float> rewritten(40, -1.0f);
   mixer.Render(30, rewritten.data(), 40);

@@ -26,7 +26,7 @@ TEST(Player, SynchronousSoundsFollowEachOtherWithoutAGap) {
                                                std::vector<float>(2205, 0.0f), Tone(550, 0.013),
                                                Tone(660, 0.1)};
   DiskCapture capture;
-  for (const auto &piece : pieces) capture.player().PlaySync(Share(piece));
+  for (const auto &piece : pieces) capture.player().Play(Share(piece), sound::PlayMode::Sync);
   const std::vector<float> expected = Concatenate(pieces);
   EXPECT_EQ(FirstMismatch(AlignedSegment(capture.Finish(), expected), expected), -1);
 }
@@ -35,9 +35,9 @@ TEST(Player, ANewRequestFadesTheOldSoundOutAndItNeverResumes) {
   const std::vector<float> first = Tone(440, 1.0);
   const std::vector<float> second = Tone(550, 0.2);
   DiskCapture capture;
-  capture.player().PlayAsync(Share(first));
+  capture.player().Play(Share(first), sound::PlayMode::Async);
   capture.WaitForFrames(capture.Frames() + 8820);  // 0.2 s
-  capture.player().PlaySync(Share(second));
+  capture.player().Play(Share(second), sound::PlayMode::Sync);
   const int fade = sound::Player::kRate * sound::Player::kFadeMilliseconds / 1000;
   const std::vector<float> output = capture.Finish();
 
@@ -64,11 +64,11 @@ TEST(Player, AsynchronousReturnsAtOnceAndSynchronousWaitsForTheEnd) {
   sound::Player player;
   ASSERT_TRUE(player.Open());
   auto start = std::chrono::steady_clock::now();
-  player.PlayAsync(Share(Tone(440, 3.0)));
+  player.Play(Share(Tone(440, 3.0)), sound::PlayMode::Async);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
 
   start = std::chrono::steady_clock::now();
-  player.PlaySync(Share(Tone(440, 1.0)));
+  player.Play(Share(Tone(440, 1.0)), sound::PlayMode::Sync);
   const auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_GT(waited, 1000ms - 2 * std::chrono::milliseconds(sound::Player::kLeadMilliseconds));
   EXPECT_LT(waited, 2000ms);
@@ -77,7 +77,7 @@ TEST(Player, AsynchronousReturnsAtOnceAndSynchronousWaitsForTheEnd) {
 TEST(Player, ClosesTheDeviceWhenSilentAndOpensItAgainForTheNextSound) {
   ScopedAudioDriver dummy("dummy");
   sound::Player player;
-  player.PlayAsync(Share(Tone(440, 0.05)));
+  player.Play(Share(Tone(440, 0.05)), sound::PlayMode::Async);
   EXPECT_TRUE(player.IsOpen());
   const auto deadline = std::chrono::steady_clock::now() + 10s;
   while (player.IsOpen() && std::chrono::steady_clock::now() < deadline) {
@@ -85,7 +85,7 @@ TEST(Player, ClosesTheDeviceWhenSilentAndOpensItAgainForTheNextSound) {
   }
   ASSERT_FALSE(player.IsOpen()) << "the device never closed";
   const auto start = std::chrono::steady_clock::now();
-  player.PlaySync(Share(Tone(440, 1.0)));
+  player.Play(Share(Tone(440, 1.0)), sound::PlayMode::Sync);
   EXPECT_GT(std::chrono::steady_clock::now() - start, 500ms) << "the sound did not play";
   EXPECT_TRUE(player.IsOpen());
 }
@@ -116,7 +116,7 @@ void CheckStoppedWithAFade(const std::vector<float> &output, const std::vector<f
 TEST(Player, ClosingFadesOutTheSoundStillPlaying) {
   const std::vector<float> note = Tone(440, 2.0);
   DiskCapture capture;
-  capture.player().PlayAsync(Share(note));
+  capture.player().Play(Share(note), sound::PlayMode::Async);
   capture.WaitForFrames(capture.Frames() + 8820);  // 0.2 s
   CheckStoppedWithAFade(capture.Finish(), note);
 }
@@ -133,7 +133,7 @@ TEST(Player, StopDuringASynchronousWaitFadesOutAndReleasesTheCaller) {
     // A quarter of a second into the wait, the program closes.
     if (capture.Frames() - first_wait > sound::Player::kRate / 4) player.Stop();
   });
-  player.PlaySync(Share(note));
+  player.Play(Share(note), sound::PlayMode::Sync);
   EXPECT_GT(waits, 1) << "the wait hook did not run while the sound played";
   CheckStoppedWithAFade(capture.Finish(), note);
 }
@@ -142,8 +142,8 @@ TEST(Player, StopDropsWhatIsQueuedBehindTheSoundPlaying) {
   const std::vector<float> first = Tone(440, 0.3);
   const std::vector<float> second = Tone(550, 0.3);
   DiskCapture capture;
-  capture.player().PlaySync(Share(first));    // returns while its end still plays
-  capture.player().PlayAsync(Share(second));  // queued behind that end
+  capture.player().Play(Share(first), sound::PlayMode::Sync);    // returns while its end still plays
+  capture.player().Play(Share(second), sound::PlayMode::Async);  // queued behind that end
   capture.player().Stop();
   CheckStoppedWithAFade(capture.Finish(), Concatenate({first, second}));
 }
