@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <csignal>
 #include <ctime>
 #include <mutex>
 #include <optional>
@@ -29,31 +28,11 @@ constexpr auto kWaitSlice = std::chrono::milliseconds(5);
 constexpr long kDrainPollNanoseconds = 5'000'000;
 constexpr int kDrainPolls = 100;
 
-std::atomic<Player *> signalled_player{nullptr};
-
-void FadeOutAndEnd(int signal) {
-  if (Player *player = signalled_player.load()) player->FadeOutFromSignal();
-  std::raise(signal);  // delivered on return, to the default action: the status names it
-}
-
-// SIGINT and SIGTERM end the program as they always did, once what plays has faded out.
-void FadeOutOnSignals(Player *player) {
-  if (signalled_player.exchange(player) != nullptr) return;
-  for (const int signal : {SIGINT, SIGTERM}) {
-    struct sigaction action {};
-    if (sigaction(signal, nullptr, &action) != 0 || action.sa_handler != SIG_DFL) continue;
-    action.sa_handler = &FadeOutAndEnd;
-    action.sa_flags = SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, nullptr);
-  }
-}
-
 }  // namespace
 
 class Player::Impl {
  public:
-  explicit Impl(Player *owner) : owner_(owner) {}
+  Impl() = default;
   ~Impl();
 
   bool Open() {
@@ -95,7 +74,6 @@ class Player::Impl {
   // that are safe in a signal handler: it runs in one.
   void WaitForTheFade();
 
-  Player *owner_;
   std::mutex mutex_;  // the output's opening and closing, and requests
   std::condition_variable wake_rester_;
   std::thread rester_;
@@ -115,8 +93,6 @@ class Player::Impl {
 
 Player::Impl::~Impl() {
   if (preparer_.joinable()) preparer_.join();
-  Player *self = owner_;
-  signalled_player.compare_exchange_strong(self, nullptr);
   Stop();
   {
     const std::lock_guard lock(mutex_);
@@ -149,7 +125,6 @@ bool Player::Impl::OpenLocked(bool any_output) {
   output_->Unlock();
   drain_frames_ = output_->drain_frames();
   running_ = true;
-  FadeOutOnSignals(owner_);
   if (!rester_.joinable()) rester_ = std::thread(&Impl::RestWhenIdle, this);
   wake_rester_.notify_all();
   return true;
@@ -254,7 +229,7 @@ std::optional<std::uint64_t> Player::Impl::Request(std::shared_ptr<const Clip> c
   return ticket;
 }
 
-Player::Player() : impl_(std::make_unique<Impl>(this)) {}
+Player::Player() : impl_(std::make_unique<Impl>()) {}
 
 Player::~Player() = default;
 

@@ -11,6 +11,8 @@
 
 #include <cstdlib>
 
+#include "platform/sound/sync_wait.h"
+
 namespace {
 
 bool Unset(const char *name) {
@@ -18,15 +20,14 @@ bool Unset(const char *name) {
   return value == nullptr || *value == '\0';
 }
 
-bool KeepServerClientOutOfHome() {
-  if (!Unset("XDG_RUNTIME_DIR") || !Unset("PULSE_SERVER")) return false;
+}  // namespace
+
+namespace sound {
+
+void KeepServerClientOutOfHome() {
+  if (!Unset("XDG_RUNTIME_DIR") || !Unset("PULSE_SERVER")) return;
   ::setenv("PULSE_SERVER", "unix:/var/run/pulse/native", 1);
   if (Unset("PULSE_COOKIE")) ::setenv("PULSE_COOKIE", "/dev/null", 1);
-  return true;
 }
 
-// Before main, while the process has a single thread: changing the environment later could race
-// with a thread reading it.
-[[maybe_unused]] const bool kept_out_of_home = KeepServerClientOutOfHome();
-
-}  // namespace
+}  // namespace sound

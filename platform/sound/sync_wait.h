@@ -6,6 +6,14 @@
 // How the program's start-up and user interface live with the sound call.
 namespace sound {
 
+// Where the session has no runtime folder, points the sound server's client at the system-wide
+// server and keeps it out of the home. It changes the environment: call it first, while the
+// process has a single thread.
+void KeepServerClientOutOfHome();
+
+// SIGINT and SIGTERM end the program as they always did, once what plays has faded out.
+void FadeOutOnSignals();
+
 // Connects to the desktop's sound server in the background, its stream paused until the first
 // sound, so that the first press is heard at once. Where there is no server, nothing is opened.
 void PrepareOutput();

@@ -3,11 +3,14 @@
 #include "platform/ui/application.h"
 #include "platform/ui/input_hold.h"
 
-// The command line is not read: the program takes no arguments.
+// What runs at start-up, in order. The command line is not read: the program takes no arguments.
 int main() {
+  sound::KeepServerClientOutOfHome();  // first: it changes the environment
+  sound::FadeOutOnSignals();
   TApplication application;
   sound::PrepareOutput();
-  // While a sequence holds the window, the window stays alive, and closing it ends the sequence.
+  // While a sequence holds the window, the window stays alive, Échap stops the sequence, and
+  // closing the window ends it.
   sound::SetSyncWaitHook(ui::LetEventsThrough);
   ui::OnStopKeyWhileHeld([] {
     sound::StopHeldSequence();
