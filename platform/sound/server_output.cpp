@@ -1,11 +1,11 @@
 // The server holds what is written ahead of what it plays, so a thread of this program starved
 // for a long moment cannot make a note break up: every sound is written up to two seconds ahead,
-// topped up whenever less than a second and a half is left. A change (a new press, a stop) rewrites the stream from the first
-// frame the server has not yet played, a few milliseconds ahead, at the same absolute positions:
-// the fade starts exactly where the old sound is, wherever the server's read index has got to
-// when the write arrives. PulseAudio rewinds what its sink has already mixed to take it; PipeWire
-// mixes a period at a time. When nothing has sounded for a second the stream is paused (corked)
-// rather than fed silence, and a press starts it again where it stopped.
+// topped up whenever less than a second and a half is left. A change (a new press, a stop) rewrites
+// the stream from the first frame the server has not yet taken into its mix, at the same absolute
+// positions: the fade starts exactly where the old sound is, and should the server have read
+// further by the time the write arrives, it drops what it passed, the sound still continuous.
+// When nothing has sounded for a second the stream is paused (corked) rather than fed silence,
+// and a press starts it again where it stopped.
 
 #include "platform/sound/server_output.h"
 
@@ -30,9 +30,11 @@ constexpr int kServerLatencyMilliseconds = 30;
 constexpr int kWriteAheadMilliseconds = 2000;
 constexpr int kTopUpBelowMilliseconds = 1500;
 constexpr int kTickMilliseconds = 20;
-// How far ahead of the frame being played a change is written: beyond what the server will have
-// played by the time the write reaches it.
+// How far ahead of the frame being played a change is written, and how far beyond what the server
+// has already taken into its mix: beyond what it will have taken by the time the write reaches
+// it. PulseAudio could take back what it has mixed, PipeWire cannot.
 constexpr int kRewriteMarginMilliseconds = 10;
+constexpr int kWriteTravelMilliseconds = 5;
 constexpr int kTimeoutMilliseconds = 2000;  // a server that does not answer is no server
 // How far the server's timing may lag the end of a sound it has just played to its end.
 constexpr int kUnderflowSlackMilliseconds = 100;
@@ -74,8 +76,12 @@ class ServerOutput final : public Output {
   bool WaitFor(Done done);
   bool Finish(pa_operation *operation);
   void Fail();
-  // The frame the server is playing now, from the latest timing it gave.
+  // From the latest timing the server gave: the frame it will take next into its mix, and the
+  // frame it is playing now, which the mix holds ahead of.
+  Frame ReadIndex() const;
   Frame Playing() const;
+  // The first frame a write made now still reaches before the server takes it.
+  Frame FirstUnread() const;
   void Write(Frame begin, Frame end);
   void TopUp(Frame playing);
   void OnTick();
@@ -236,18 +242,29 @@ void ServerOutput::Fail() {
   stage_.Lost();
 }
 
-Frame ServerOutput::Playing() const {
+Frame ServerOutput::ReadIndex() const {
   const pa_timing_info *timing = pa_stream_get_timing_info(stream_);
   if (timing == nullptr) return 0;
-  Frame playing = Frame(timing->read_index / std::int64_t(kFrameBytes)) -
-                  Frame(pa_usec_to_bytes(timing->sink_usec, pa_stream_get_sample_spec(stream_)) /
-                        kFrameBytes);
+  Frame read = Frame(timing->read_index / std::int64_t(kFrameBytes));
   if (timing->playing) {
     timeval now{};
     pa_gettimeofday(&now);
-    playing += Frame(pa_timeval_diff(&now, &timing->timestamp)) * rate_ / 1'000'000;
+    read += Frame(pa_timeval_diff(&now, &timing->timestamp)) * rate_ / 1'000'000;
   }
-  return std::max<Frame>(playing, 0);
+  return std::max<Frame>(read, 0);
+}
+
+Frame ServerOutput::Playing() const {
+  const pa_timing_info *timing = pa_stream_get_timing_info(stream_);
+  if (timing == nullptr) return 0;
+  const auto mixed_ahead = Frame(
+      pa_usec_to_bytes(timing->sink_usec, pa_stream_get_sample_spec(stream_)) / kFrameBytes);
+  return std::max<Frame>(ReadIndex() - mixed_ahead, 0);
+}
+
+Frame ServerOutput::FirstUnread() const {
+  return std::max(Playing() + Frames(kRewriteMarginMilliseconds),
+                  ReadIndex() + Frames(kWriteTravelMilliseconds));
 }
 
 Frame ServerOutput::Changeable() {
@@ -255,7 +272,7 @@ Frame ServerOutput::Changeable() {
   // A fresh reading: the timing the ticks ask for may be a tick old.
   if (!Finish(pa_stream_update_timing_info(stream_, &SignalLoop, this))) return written_;
   // At rest the stream stands still: what is written where it stopped is heard as it starts.
-  return resting_ ? Playing() : Playing() + Frames(kRewriteMarginMilliseconds);
+  return resting_ ? ReadIndex() : FirstUnread();
 }
 
 void ServerOutput::Changed(Frame from) {
@@ -322,7 +339,7 @@ void ServerOutput::OnTick() {
   if (update != nullptr) pa_operation_unref(update);  // for the next tick
   Mixer &mixer = stage_.mixer;
   if (mixer.TakeStopRequest()) {
-    mixer.Stop(Playing() + Frames(kRewriteMarginMilliseconds));
+    mixer.Stop(FirstUnread());
     Changed(mixer.changed_from());
   }
   const Frame playing = Playing();
