@@ -78,8 +78,9 @@ Figures Measure(SoundServer::Kind kind, bool loaded, int rounds) {
 
 int main(int argc, char **argv) {
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 10;
-  std::printf("| Server | Machine | at rest: median (min to max) | running: median (min to max) "
-              "| first click after start |\n|---|---|---|---|---|\n");
+  std::printf(
+      "| Server | Machine | at rest: median (min to max) | running: median (min to max) "
+      "| first click after start |\n|---|---|---|---|---|\n");
   for (const auto kind : {SoundServer::Kind::PulseAudio, SoundServer::Kind::PipeWire}) {
     for (const bool loaded : {false, true}) {
       const Figures figures = Measure(kind, loaded, rounds);

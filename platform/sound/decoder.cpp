@@ -70,7 +70,8 @@ Sound DecodeSoundFile(const std::filesystem::path &path) {
   const UniqueSndFile file(sf_open_fd(fd.get(), SFM_READ, &info, SF_FALSE));
   if (!file) Fail(Because("format non reconnu", sf_strerror(nullptr)));
   if (info.channels <= 0) Fail("aucun canal");
-  if (info.samplerate <= 0 || info.samplerate > kMaxRate) Fail("fr\u00e9quence d'\u00e9chantillonnage non prise en charge");
+  if (info.samplerate <= 0 || info.samplerate > kMaxRate)
+    Fail("fr\u00e9quence d'\u00e9chantillonnage non prise en charge");
 
   const std::int64_t max_frames = std::int64_t(info.samplerate) * kMaxSeconds;
   if (info.frames > max_frames && info.frames != SF_COUNT_MAX) Fail(kTooLong);

@@ -73,7 +73,8 @@ class Mixer {
   };
 
   void Cut(Voice &voice, Frame at);
-  // Drops the voices that start at `at` or later, but for those handed back when `keep_handed_back`.
+  // Drops the voices that start at `at` or later, but for those handed back when
+  // `keep_handed_back`.
   void DropFrom(Frame at, bool keep_handed_back);
   void Erase(std::size_t index);
   void Release(Voice &voice);

@@ -119,7 +119,8 @@ bool Player::Impl::OpenLocked(bool any_output) {
   if (!output_) return false;
   rate_ = output_->rate();
   fade_frames_ = rate_ * kFadeMilliseconds / 1000;
-  lead_frames_ = std::max(Frame(kLeadBuffers) * kBufferFrames, Frame(rate_) * kLeadMilliseconds / 1000);
+  lead_frames_ =
+      std::max(Frame(kLeadBuffers) * kBufferFrames, Frame(rate_) * kLeadMilliseconds / 1000);
   output_->Lock();
   stage_.Reset(fade_frames_, lead_frames_);
   output_->Unlock();
@@ -233,20 +234,32 @@ Player::Player() : impl_(std::make_unique<Impl>()) {}
 
 Player::~Player() = default;
 
-bool Player::Open() { return impl_->Open(); }
+bool Player::Open() {
+  return impl_->Open();
+}
 
-void Player::Prepare() { impl_->Prepare(); }
+void Player::Prepare() {
+  impl_->Prepare();
+}
 
-bool Player::IsOpen() { return impl_->IsOpen(); }
+bool Player::IsOpen() {
+  return impl_->IsOpen();
+}
 
 bool Player::Play(std::shared_ptr<const Clip> clip, PlayMode mode) {
   return impl_->Play(std::move(clip), mode);
 }
 
-void Player::SetWaitHook(WaitHook hook) { impl_->wait_hook = std::move(hook); }
+void Player::SetWaitHook(WaitHook hook) {
+  impl_->wait_hook = std::move(hook);
+}
 
-void Player::Stop() { impl_->Stop(); }
+void Player::Stop() {
+  impl_->Stop();
+}
 
-void Player::FadeOutFromSignal() { impl_->FadeOutFromSignal(); }
+void Player::FadeOutFromSignal() {
+  impl_->FadeOutFromSignal();
+}
 
 }  // namespace sound

@@ -39,7 +39,9 @@ constexpr int kTimeoutMilliseconds = 2000;  // a server that does not answer is 
 // How far the server's timing may lag the end of a sound it has just played to its end.
 constexpr int kUnderflowSlackMilliseconds = 100;
 
-constexpr pa_usec_t Microseconds(int milliseconds) { return pa_usec_t(milliseconds) * 1000; }
+constexpr pa_usec_t Microseconds(int milliseconds) {
+  return pa_usec_t(milliseconds) * 1000;
+}
 
 // Wakes the thread waiting in WaitFor for an operation.
 void SignalLoop(pa_stream *, int, void *self);
@@ -173,7 +175,8 @@ bool ServerOutput::Connect() {
 }
 
 bool ServerOutput::CreateStream() {
-  const pa_sample_spec spec{.format = PA_SAMPLE_FLOAT32NE, .rate = std::uint32_t(rate_), .channels = 1};
+  const pa_sample_spec spec{
+      .format = PA_SAMPLE_FLOAT32NE, .rate = std::uint32_t(rate_), .channels = 1};
   stream_ = pa_stream_new(context_, kStreamName, &spec, nullptr);
   if (stream_ == nullptr) return false;
   pa_stream_set_state_callback(
@@ -190,7 +193,8 @@ bool ServerOutput::CreateStream() {
         // Running dry past the end of the sound is how a stream falls silent; before it, the
         // program failed to write in time.
         auto &output = *static_cast<ServerOutput *>(self);
-        if (output.stage_.mixer.End() > output.Playing() + output.Frames(kUnderflowSlackMilliseconds)) {
+        if (output.stage_.mixer.End() >
+            output.Playing() + output.Frames(kUnderflowSlackMilliseconds)) {
           std::fputs("tivarel : le serveur de son a manqué de son à jouer\n", stderr);
         }
       },
@@ -257,8 +261,8 @@ Frame ServerOutput::ReadIndex() const {
 Frame ServerOutput::Playing() const {
   const pa_timing_info *timing = pa_stream_get_timing_info(stream_);
   if (timing == nullptr) return 0;
-  const auto mixed_ahead = Frame(
-      pa_usec_to_bytes(timing->sink_usec, pa_stream_get_sample_spec(stream_)) / kFrameBytes);
+  const auto mixed_ahead =
+      Frame(pa_usec_to_bytes(timing->sink_usec, pa_stream_get_sample_spec(stream_)) / kFrameBytes);
   return std::max<Frame>(ReadIndex() - mixed_ahead, 0);
 }
 
@@ -281,8 +285,8 @@ void ServerOutput::Changed(Frame from) {
   // Whatever lies between what the server holds and the change is written too, as silence where
   // nothing sounds: the server must not play what its buffer held before.
   const Frame begin = std::min(from, std::max(written_, playing));
-  const Frame end = std::max({from, written_,
-                              std::min(stage_.mixer.End(), playing + Frames(kWriteAheadMilliseconds))});
+  const Frame end = std::max(
+      {from, written_, std::min(stage_.mixer.End(), playing + Frames(kWriteAheadMilliseconds))});
   Write(begin, end);
   if (resting_) {
     resting_ = false;

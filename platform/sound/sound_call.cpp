@@ -59,14 +59,18 @@ void FadeOutOnSignals() {
   }
 }
 
-void PrepareOutput() { ThePlayer().Prepare(); }
+void PrepareOutput() {
+  ThePlayer().Prepare();
+}
 
 void StopHeldSequence() {
   sequence_stopped = true;
   ThePlayer().Stop();
 }
 
-void ResumeAfterStop() { sequence_stopped = false; }
+void ResumeAfterStop() {
+  sequence_stopped = false;
+}
 
 void EndPlaying() {
   playing_ended = true;

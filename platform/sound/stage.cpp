@@ -5,9 +5,13 @@
 
 namespace sound {
 
-Stage::Stage() { sem_init(&released_, 0, 0); }
+Stage::Stage() {
+  sem_init(&released_, 0, 0);
+}
 
-Stage::~Stage() { sem_destroy(&released_); }
+Stage::~Stage() {
+  sem_destroy(&released_);
+}
 
 void Stage::Reset(int fade_frames, Frame lead_frames) {
   mixer.Reset(fade_frames, lead_frames);

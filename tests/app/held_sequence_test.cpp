@@ -182,7 +182,8 @@ TEST_F(HeldSequence, EchapStopsTheSequenceAndDropsWhatWasClickedMeanwhile) {
   Click(form_->Button2);
   ASSERT_TRUE(waited_);
   QCoreApplication::processEvents();
-  EXPECT_EQ(RecordedRequests(), (std::vector<SoundRequest>{{"2_LA1.wav", SND_SYNC}, {"", SND_SYNC}}))
+  EXPECT_EQ(RecordedRequests(),
+            (std::vector<SoundRequest>{{"2_LA1.wav", SND_SYNC}, {"", SND_SYNC}}))
       << "the sequence went on after Échap, or a held click was acted on";
   form_->CheckBox1->SetChecked(false);
   Click(form_->Button3);

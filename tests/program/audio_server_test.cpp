@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -98,8 +98,9 @@ TEST_P(AudioServer, PlaysThroughItSurvivesItsDeathAndPlaysAgainOnceItIsBack) {
 
 TEST(AudioServerAbsent, TheWindowWorksAndStaysSilent) {
   TempDir folder;
-  DesktopSession session({kProgram}, folder.path(), folder.path() / "unused.raw",
-                         {"SDL_AUDIODRIVER", "PULSE_SERVER=unix:" + (folder.path() / "none").string()});
+  DesktopSession session(
+      {kProgram}, folder.path(), folder.path() / "unused.raw",
+      {"SDL_AUDIODRIVER", "PULSE_SERVER=unix:" + (folder.path() / "none").string()});
   session.ClickStringButton(1);
   session.Click(8, 56, 113, 25);
   session.Click(344, 16, 81, 25);
@@ -183,8 +184,8 @@ TEST_P(AudioServer, PlaysWithoutDropoutsOnALoadedMachineAsAnOrdinaryUser) {
   const std::vector<std::string> command = test_support::AsOrdinaryUser({kProgram});
   const std::filesystem::path errors = folder.path() / "stderr.txt";
   const int errors_fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  DesktopSession session(command, folder.path(), folder.path() / "unused.raw", ThroughServer(server),
-                         errors_fd);
+  DesktopSession session(command, folder.path(), folder.path() / "unused.raw",
+                         ThroughServer(server), errors_fd);
   ::close(errors_fd);
   const std::size_t note = std::size_t(3.5 * kMonitorRate);
 
@@ -252,7 +253,8 @@ TEST_P(AudioServer, PlaysWithoutDropoutsOnALoadedMachineAsAnOrdinaryUser) {
       const double hz = i < 4 ? kStringHz[1] : kStringHz[k];
       // A second of the note clear of any hole, for its pitch.
       std::size_t begin = region.begin + k * note + kMonitorRate / 5;
-      const std::size_t last_begin = region.begin + (k + 1) * note - kMonitorRate - kMonitorRate / 10;
+      const std::size_t last_begin =
+          region.begin + (k + 1) * note - kMonitorRate - kMonitorRate / 10;
       while (begin < last_begin && std::any_of(holes.begin(), holes.end(), [&](std::size_t hole) {
                return hole >= begin && hole < begin + kMonitorRate;
              })) {
@@ -266,7 +268,8 @@ TEST_P(AudioServer, PlaysWithoutDropoutsOnALoadedMachineAsAnOrdinaryUser) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, AudioServer,
-                         testing::Values(SoundServer::Kind::PulseAudio, SoundServer::Kind::PipeWire),
+                         testing::Values(SoundServer::Kind::PulseAudio,
+                                         SoundServer::Kind::PipeWire),
                          ServerName);
 
 // A cut and a quit through the server: each fades out over a few milliseconds, so that nothing
@@ -297,12 +300,14 @@ TEST_P(ServerCut, ACutAndQuittingFadeOutWithoutAClick) {
   ASSERT_TRUE(monitor.WaitFor(monitor.size() + kMonitorRate / 4, 10s));
 
   const std::vector<float> samples = monitor.Samples();
-  const std::vector<Region> regions = test_support::SoundingRegions(samples, kMonitorRate / 4, from);
+  const std::vector<Region> regions =
+      test_support::SoundingRegions(samples, kMonitorRate / 4, from);
   ASSERT_EQ(regions.size(), 1u) << "E1 cut into E3, then silence";
   const Region heard = regions[0];
   // The second before the cut and the second after it, unbroken: the notes' own steps.
-  const float notes = std::max(LargestStepOutsideHoles(samples, {heard.begin, heard.begin + kMonitorRate / 2}),
-                               LargestStepOutsideHoles(samples, {heard.end - kMonitorRate, heard.end - kMonitorRate / 2}));
+  const float notes = std::max(
+      LargestStepOutsideHoles(samples, {heard.begin, heard.begin + kMonitorRate / 2}),
+      LargestStepOutsideHoles(samples, {heard.end - kMonitorRate, heard.end - kMonitorRate / 2}));
   EXPECT_LE(LargestStepOutsideHoles(samples, heard), 1.5f * notes)
       << "a step larger than the notes' own: the cut or the quit clicks";
   const double e3 = Pitch(samples, heard.end - kMonitorRate - kMonitorRate / 4, kStringHz[5]);

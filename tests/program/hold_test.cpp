@@ -305,8 +305,8 @@ TEST(Hold, EchapDuringARepeatedArpeggioStopsItAndTheNextClickPlaysAtOnce) {
   const std::vector<float> e3 = test_support::ReadSound(kSounds / "6_MI3.wav");
   const auto e3_played_whole = [&] {
     const std::vector<float> now = test_support::ReadRawFloats(capture);
-    const bool continued = now.size() >= output.size() &&
-                           std::equal(output.begin(), output.end(), now.begin());
+    const bool continued =
+        now.size() >= output.size() && std::equal(output.begin(), output.end(), now.begin());
     const std::size_t from = continued ? output.size() : 0;
     const std::vector<float> after(now.begin() + std::ptrdiff_t(from), now.end());
     return test_support::FirstMismatch(test_support::AlignedSegment(after, e3), e3) == -1;

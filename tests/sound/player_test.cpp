@@ -142,7 +142,7 @@ TEST(Player, StopDropsWhatIsQueuedBehindTheSoundPlaying) {
   const std::vector<float> first = Tone(440, 0.3);
   const std::vector<float> second = Tone(550, 0.3);
   DiskCapture capture;
-  capture.player().Play(Share(first), sound::PlayMode::Sync);    // returns while its end still plays
+  capture.player().Play(Share(first), sound::PlayMode::Sync);  // returns while its end still plays
   capture.player().Play(Share(second), sound::PlayMode::Async);  // queued behind that end
   capture.player().Stop();
   CheckStoppedWithAFade(capture.Finish(), Concatenate({first, second}));

@@ -49,17 +49,17 @@ SoundServer::~SoundServer() {
 
 void SoundServer::StartPulseAudio() {
   processes_.push_back(std::make_unique<Process>(
-      std::vector<std::string>{"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
-                               "--use-pid-file=no", "--disable-shm=yes", "--log-target=stderr",
-                               "-L",
-                               "module-native-protocol-unix auth-anonymous=1 socket=" +
-                                   (folder_ / "native").string(),
-                               "-L", NullSink()},
+      std::vector<std::string>{
+          "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+          "--disable-shm=yes", "--log-target=stderr", "-L",
+          "module-native-protocol-unix auth-anonymous=1 socket=" + (folder_ / "native").string(),
+          "-L", NullSink()},
       std::vector<std::string>{"HOME=" + (folder_ / "home").string(),
                                "XDG_RUNTIME_DIR=" + (folder_ / "runtime").string(), "DISPLAY"},
       folder_, -1, -1));
   const auto deadline = std::chrono::steady_clock::now() + kStartDeadline;
-  while (!Answers() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
+  while (!Answers() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(20ms);
 }
 
 // PipeWire, its session manager and its PulseAudio service, each waiting for the one before,
@@ -97,7 +97,8 @@ void SoundServer::StartPipeWire() {
   const auto deadline = std::chrono::steady_clock::now() + kStartDeadline;
   for (;;) {
     try {
-      Control({"load-module", "module-null-sink", "sink_name=null", "rate=" + std::to_string(rate_)});
+      Control(
+          {"load-module", "module-null-sink", "sink_name=null", "rate=" + std::to_string(rate_)});
       break;
     } catch (const std::exception &) {
       if (std::chrono::steady_clock::now() > deadline) throw;
