@@ -230,8 +230,9 @@ TEST_P(AudioServer, PlaysWithoutDropoutsOnALoadedMachineAsAnOrdinaryUser) {
   EXPECT_EQ(stderr_text.find("manqué de son"), std::string::npos) << stderr_text;
 
   const std::vector<float> samples = monitor.Samples();
+  // Parted by the second of silence after each repetition; a shorter silence is inside a note.
   const std::vector<Region> regions =
-      test_support::SoundingRegions(samples, kMonitorRate / 4, from);
+      test_support::SoundingRegions(samples, kMonitorRate / 2, from);
   ASSERT_EQ(regions.size(), 5u) << "four A1 and one arpeggio";
   std::size_t server_holes = 0;
   for (std::size_t i = 0; i < regions.size(); ++i) {
