@@ -93,19 +93,23 @@ void SoundServer::StartPipeWire() {
   start({"pipewire"}, runtime / "pipewire-0");
   start({"wireplumber"}, {});
   start({"pipewire-pulse"}, folder_ / "native");
-  // The service answers before it can load modules: the sink is asked for until it comes.
+  // The service answers before it can load modules, and makes the sink a moment after it
+  // loaded it: each is asked for until it comes.
   const auto deadline = std::chrono::steady_clock::now() + kStartDeadline;
-  for (;;) {
-    try {
-      Control(
-          {"load-module", "module-null-sink", "sink_name=null", "rate=" + std::to_string(rate_)});
-      break;
-    } catch (const std::exception &) {
-      if (std::chrono::steady_clock::now() > deadline) throw;
-      std::this_thread::sleep_for(50ms);
+  const auto until_done = [&](const std::vector<std::string> &args) {
+    for (;;) {
+      try {
+        Control(args);
+        return;
+      } catch (const std::exception &) {
+        if (std::chrono::steady_clock::now() > deadline) throw;
+        std::this_thread::sleep_for(50ms);
+      }
     }
-  }
-  Control({"set-default-sink", "null"});
+  };
+  while (!Answers() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
+  until_done({"load-module", "module-null-sink", "sink_name=null", "rate=" + std::to_string(rate_)});
+  until_done({"set-default-sink", "null"});
   using std::filesystem::perms;
   OpenToOthers(runtime, perms::others_exec);
   OpenToOthers(runtime / "pipewire-0", perms::all);
