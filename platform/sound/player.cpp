@@ -32,7 +32,6 @@ constexpr int kDrainPolls = 100;
 
 class Player::Impl {
  public:
-  Impl() = default;
   ~Impl();
 
   bool Open() {
