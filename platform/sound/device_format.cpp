@@ -1,65 +1,53 @@
 #include "platform/sound/device_format.h"
 
-#include <SDL.h>
+#include <samplerate.h>
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
-#include <vector>
+#include <string>
 
 namespace sound {
 namespace {
 
-// Fed in pieces so that no byte count overflows SDL's int.
-constexpr std::size_t kPieceSamples = 1 << 20;
-constexpr int kPaddingFrames = 1024;
+// Its passband reaches 80 % of the device's band, far above a guitar's partials that matter,
+// and what it folds back stays 100 dB down: as clean as the slower converters, and fast enough
+// to run when a note is asked for.
+constexpr int kConverter = SRC_SINC_FASTEST;
 
-struct StreamDeleter {
-  void operator()(SDL_AudioStream *stream) const { SDL_FreeAudioStream(stream); }
-};
-
-// SDL's stream calls return a negative number on failure and leave the reason in SDL_GetError.
-int Checked(int result) {
-  if (result < 0) throw SoundError(SDL_GetError());
-  return result;
+void Sanitise(std::vector<float> &samples) {
+  for (float &sample : samples)
+    sample = std::isfinite(sample) ? std::clamp(sample, -1.0f, 1.0f) : 0.0f;
 }
 
-Clip Resample(const Sound &sound, int device_rate) {
-  const std::unique_ptr<SDL_AudioStream, StreamDeleter> stream(
-      SDL_NewAudioStream(AUDIO_F32SYS, 1, sound.rate, AUDIO_F32SYS, 1, device_rate));
-  if (!stream) throw SoundError(SDL_GetError());
-  Clip clip;
-  const auto put = [&](const float *samples, std::size_t count) {
-    Checked(SDL_AudioStreamPut(stream.get(), samples, int(count * sizeof(float))));
-  };
-  const auto drain = [&] {
-    float piece[4096];
-    while (const int bytes = Checked(SDL_AudioStreamGet(stream.get(), piece, sizeof piece))) {
-      clip.insert(clip.end(), piece, piece + bytes / sizeof(float));
-    }
-  };
-  for (std::size_t at = 0; at < sound.samples.size(); at += kPieceSamples) {
-    put(sound.samples.data() + at, std::min(kPieceSamples, sound.samples.size() - at));
-    drain();
-  }
-  // The resampler holds back a little of the end: push it out with silence, then cut to length.
-  const int ratio = (sound.rate + device_rate - 1) / device_rate;
-  const std::vector<float> padding(std::size_t(kPaddingFrames) * std::max(1, ratio), 0.0f);
-  put(padding.data(), padding.size());
-  Checked(SDL_AudioStreamFlush(stream.get()));
-  drain();
-  const auto length = std::size_t(double(sound.samples.size()) * device_rate / sound.rate + 0.5);
-  clip.resize(std::min(clip.size(), length));
+Clip Resample(const std::vector<float> &samples, double ratio) {
+  if (!src_is_valid_ratio(ratio))
+    throw SoundError("fr\u00e9quence d'\u00e9chantillonnage non prise en charge");
+  Clip clip(std::size_t(std::ceil(double(samples.size()) * ratio)) + 1);
+  SRC_DATA data{};
+  data.data_in = samples.data();
+  data.input_frames = long(samples.size());
+  data.data_out = clip.data();
+  data.output_frames = long(clip.size());
+  data.src_ratio = ratio;
+  data.end_of_input = 1;
+  if (const int error = src_simple(&data, kConverter, 1))
+    throw SoundError(std::string("conversion impossible (") + src_strerror(error) + ")");
+  clip.resize(std::size_t(data.output_frames_gen));
   return clip;
 }
 
 }  // namespace
 
-Clip ToDeviceFormat(const Sound &sound, int device_rate) {
-  Clip clip = sound.rate == device_rate ? sound.samples : Resample(sound, device_rate);
-  if (clip.empty()) throw SoundError("nothing left after conversion to the device rate");
-  for (float &sample : clip)
-    sample = std::isfinite(sample) ? std::clamp(sample, -1.0f, 1.0f) : 0.0f;
+Clip ToDeviceFormat(const Sound &sound, int device_rate, double pitch_ratio) {
+  // Played that many times higher, the samples stand for a sound taken at that many times its rate.
+  const double ratio = device_rate / (sound.rate * pitch_ratio);
+  Clip clip = sound.samples;
+  Sanitise(clip);  // a stray NaN would smear over the converter's whole window
+  if (ratio != 1.0) {
+    clip = Resample(clip, ratio);
+    Sanitise(clip);  // the converter may overshoot a full-scale edge
+  }
+  if (clip.empty()) throw SoundError("aucun son apr\u00e8s conversion");
   return clip;
 }
 
