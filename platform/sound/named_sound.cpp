@@ -23,14 +23,14 @@ void ReportStandIn(const std::string &name, const std::string &why) {
                why.c_str());
 }
 
-std::shared_ptr<const Clip> LoadClip(const std::string &name, int rate) {
+std::shared_ptr<const Clip> LoadClip(const std::string &name, int rate, double pitch_ratio) {
   const auto path = FindSoundFile(name);
   if (!path) {
     ReportStandIn(name, "introuvable");
     return nullptr;
   }
   try {
-    return std::make_shared<const Clip>(ToDeviceFormat(DecodeSoundFile(*path), rate));
+    return std::make_shared<const Clip>(ToDeviceFormat(DecodeSoundFile(*path), rate, pitch_ratio));
   } catch (const std::exception &error) {
     std::error_code no_folder;  // the working folder may have gone
     const std::filesystem::path absolute = std::filesystem::absolute(*path, no_folder);
@@ -49,8 +49,9 @@ std::shared_ptr<const Clip> DefaultClip() {
 }  // namespace
 
 // The sound is made ready before the device is asked for: a device that opens starts with it.
-bool PlayNamedSound(Player &player, const char *name, PlayMode mode) {
-  std::shared_ptr<const Clip> clip = name != nullptr ? LoadClip(name, Player::kRate) : nullptr;
+bool PlayNamedSound(Player &player, const char *name, PlayMode mode, double pitch_ratio) {
+  std::shared_ptr<const Clip> clip =
+      name != nullptr ? LoadClip(name, Player::kRate, pitch_ratio) : nullptr;
   const bool found = clip != nullptr;
   if (!found) clip = DefaultClip();
   const bool played = player.Play(std::move(clip), mode);

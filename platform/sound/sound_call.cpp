@@ -4,6 +4,7 @@
 #include <csignal>
 
 #include "platform/sound/named_sound.h"
+#include "platform/sound/sound_service.h"
 #include "platform/sound/sync_wait.h"
 
 namespace {
@@ -11,14 +12,29 @@ namespace {
 std::atomic<sound::Player *> signalled_player{nullptr};
 
 // The program's one player; a signal handler reaches it only while it lives.
-struct ProgramPlayer {
-  ~ProgramPlayer() { signalled_player = nullptr; }
+class ProgramPlayer : public sound::SoundService {
+ public:
+  ~ProgramPlayer() override { signalled_player = nullptr; }
+  bool Play(const char *name, sound::PlayMode mode, double pitch_ratio) override {
+    return sound::PlayNamedSound(player, name, mode, pitch_ratio);
+  }
+  void Stop() override { player.Stop(); }
+  void SetWaitHook(std::function<void(std::chrono::milliseconds)> hook) override {
+    player.SetWaitHook(std::move(hook));
+  }
+
   sound::Player player;
 };
 
-sound::Player &ThePlayer() {
+ProgramPlayer &TheProgramPlayer() {
   static ProgramPlayer program;
-  return program.player;
+  return program;
+}
+
+sound::SoundService *replacement = nullptr;
+
+sound::SoundService &Service() {
+  return replacement != nullptr ? *replacement : TheProgramPlayer();
 }
 
 void FadeOutAndEnd(int signal) {
@@ -32,23 +48,32 @@ bool sequence_stopped = false;
 }  // namespace
 
 bool sndPlaySoundA(const char *name, unsigned flags) {
-  if (playing_ended || sequence_stopped) return false;
-  if (name == nullptr) {
-    ThePlayer().Stop();
-    return true;
-  }
-  return sound::PlayNamedSound(ThePlayer(), name,
-                               flags & SND_ASYNC ? sound::PlayMode::Async : sound::PlayMode::Sync);
+  return sound::PlaySoundAtPitch(name, flags, 1.0);
 }
 
 namespace sound {
 
+bool PlaySoundAtPitch(const char *name, unsigned flags, double pitch_ratio) {
+  if (playing_ended || sequence_stopped) return false;
+  if (name == nullptr) {
+    Service().Stop();
+    return true;
+  }
+  return Service().Play(name, flags & SND_ASYNC ? PlayMode::Async : PlayMode::Sync, pitch_ratio);
+}
+
+void UseSoundService(SoundService *service) {
+  replacement = service;
+  playing_ended = false;
+  sequence_stopped = false;
+}
+
 void SetSyncWaitHook(std::function<void(std::chrono::milliseconds longest)> hook) {
-  ThePlayer().SetWaitHook(std::move(hook));
+  Service().SetWaitHook(std::move(hook));
 }
 
 void FadeOutOnSignals() {
-  signalled_player = &ThePlayer();
+  signalled_player = &TheProgramPlayer().player;
   for (const int signal : {SIGINT, SIGTERM}) {
     struct sigaction action {};
     if (sigaction(signal, nullptr, &action) != 0 || action.sa_handler != SIG_DFL) continue;
@@ -60,12 +85,12 @@ void FadeOutOnSignals() {
 }
 
 void PrepareOutput() {
-  ThePlayer().Prepare();
+  TheProgramPlayer().player.Prepare();
 }
 
 void StopHeldSequence() {
   sequence_stopped = true;
-  ThePlayer().Stop();
+  Service().Stop();
 }
 
 void ResumeAfterStop() {
@@ -74,7 +99,7 @@ void ResumeAfterStop() {
 
 void EndPlaying() {
   playing_ended = true;
-  ThePlayer().Stop();
+  Service().Stop();
 }
 
 }  // namespace sound

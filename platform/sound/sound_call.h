@@ -10,3 +10,11 @@ inline constexpr unsigned SND_SYNC = 0x0000;   // return when the sound has ende
 inline constexpr unsigned SND_ASYNC = 0x0001;  // return at once; the sound plays in the background
 
 bool sndPlaySoundA(const char *name, unsigned flags);
+
+namespace sound {
+
+// The same call, with the named sound played `pitch_ratio` times higher than it was recorded,
+// and as many times shorter. The default sound that stands in for it keeps its own pitch.
+bool PlaySoundAtPitch(const char *name, unsigned flags, double pitch_ratio);
+
+}  // namespace sound

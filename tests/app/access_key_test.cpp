@@ -111,8 +111,8 @@ TEST_F(AccessKeys, EchapStopsTheSound) {
   QTest::mouseClick(WidgetOf(*form_->Button1), Qt::LeftButton);
   QTest::keyClick(window(), Qt::Key_Escape);
   form_->Arreterleson1->Click();
-  EXPECT_EQ(RecordedRequests(), (std::vector<SoundRequest>{
-                                    {"1_MI1.wav", SND_ASYNC}, {"", SND_ASYNC}, {"", SND_ASYNC}}));
+  EXPECT_EQ(RecordedRequests(),
+            (std::vector<SoundRequest>{{"1_MI1.wav", SND_ASYNC}, kStopRequest, kStopRequest}));
 }
 
 }  // namespace

@@ -151,7 +151,9 @@ TEST_F(HeldSequence, ACloseDuringAWaitEndsTheSequenceAndClosesTheWindowOnceTheHa
   EXPECT_TRUE(visible_after_close) << "the window closed under the running handler";
   EXPECT_FALSE(window()->isVisible()) << "the window did not close once the handler returned";
   QCoreApplication::processEvents();
-  EXPECT_EQ(RecordedRequests(), (std::vector<SoundRequest>{{"2_LA1.wav", SND_SYNC}}))
+  // The close stops the note (once as the window is asked to close, once as it closes).
+  EXPECT_EQ(RecordedRequests(),
+            (std::vector<SoundRequest>{{"2_LA1.wav", SND_SYNC}, kStopRequest, kStopRequest}))
       << "the sequence went on after the close, or the held click was acted on";
 }
 
@@ -182,8 +184,7 @@ TEST_F(HeldSequence, EchapStopsTheSequenceAndDropsWhatWasClickedMeanwhile) {
   Click(form_->Button2);
   ASSERT_TRUE(waited_);
   QCoreApplication::processEvents();
-  EXPECT_EQ(RecordedRequests(),
-            (std::vector<SoundRequest>{{"2_LA1.wav", SND_SYNC}, {"", SND_SYNC}}))
+  EXPECT_EQ(RecordedRequests(), (std::vector<SoundRequest>{{"2_LA1.wav", SND_SYNC}, kStopRequest}))
       << "the sequence went on after Échap, or a held click was acted on";
   form_->CheckBox1->SetChecked(false);
   Click(form_->Button3);

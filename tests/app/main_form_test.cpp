@@ -34,7 +34,7 @@ class MainForm : public testing::Test {
  protected:
   MainForm() : form_(NewForm<TForm1>(Application)) {
     Form1 = form_.get();
-    RecordedRequests().clear();
+    ResetRecorder();
   }
   ~MainForm() override { Form1 = nullptr; }
 
@@ -305,24 +305,24 @@ TEST_F(MainForm, ButtonsPlayTheirSequencesAsTheCheckBoxSays) {
   form_->Notationlatine1->Click();  // labels change nothing of what plays
   for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(notes[i]);
-    RecordedRequests().clear();
+    ResetRecorder();
     QTest::mouseClick(WidgetOf(*StringButtons()[i]), Qt::LeftButton);
     EXPECT_EQ(RecordedRequests(), (std::vector<SoundRequest>{{notes[i], SND_ASYNC}}));
   }
-  RecordedRequests().clear();
+  ResetRecorder();
   QTest::mouseClick(WidgetOf(*form_->Button7), Qt::LeftButton);
   ASSERT_EQ(RecordedRequests().size(), 6u);
   EXPECT_EQ(RecordedRequests().front(), (SoundRequest{notes[0], SND_SYNC}));
 
   // Ticking the box sounds nothing; the next click repeats.
-  RecordedRequests().clear();
+  ResetRecorder();
   QTest::mouseClick(WidgetOf(*form_->CheckBox1), Qt::LeftButton);
   EXPECT_TRUE(form_->CheckBox1->Checked());
   EXPECT_TRUE(RecordedRequests().empty());
   QTest::mouseClick(WidgetOf(*form_->Button2), Qt::LeftButton);
   EXPECT_EQ(RecordedRequests().size(), 8u);
   EXPECT_EQ(RecordedRequests().front(), (SoundRequest{notes[1], SND_SYNC}));
-  RecordedRequests().clear();
+  ResetRecorder();
   QTest::mouseClick(WidgetOf(*form_->Button7), Qt::LeftButton);
   EXPECT_EQ(RecordedRequests().size(), 28u);
 }

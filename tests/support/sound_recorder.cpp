@@ -2,14 +2,27 @@
 
 #include <functional>
 
-#include "platform/sound/sound_call.h"
-#include "platform/sound/sync_wait.h"
+#include "platform/sound/sound_service.h"
 
 namespace {
 
-std::function<void(std::chrono::milliseconds)> wait_hook;
-bool playing_ended = false;
-bool sequence_stopped = false;
+class SoundRecorder : public sound::SoundService {
+ public:
+  bool Play(const char *name, sound::PlayMode mode, double pitch_ratio) override {
+    const bool sync = mode == sound::PlayMode::Sync;
+    RecordedRequests().push_back({name, sync ? SND_SYNC : SND_ASYNC, pitch_ratio});
+    if (sync && wait_hook) wait_hook(std::chrono::milliseconds(10));
+    return true;
+  }
+  void Stop() override { RecordedRequests().push_back(kStopRequest); }
+  void SetWaitHook(std::function<void(std::chrono::milliseconds)> hook) override {
+    wait_hook = std::move(hook);
+  }
+
+  std::function<void(std::chrono::milliseconds)> wait_hook;
+};
+
+SoundRecorder recorder;
 
 }  // namespace
 
@@ -20,35 +33,6 @@ std::vector<SoundRequest> &RecordedRequests() {
 
 void ResetRecorder() {
   RecordedRequests().clear();
-  wait_hook = nullptr;
-  playing_ended = false;
-  sequence_stopped = false;
+  recorder.wait_hook = nullptr;
+  sound::UseSoundService(&recorder);
 }
-
-bool sndPlaySoundA(const char *name, unsigned flags) {
-  if (playing_ended || sequence_stopped) return false;
-  RecordedRequests().push_back({name != nullptr ? name : "", flags});
-  if (!(flags & SND_ASYNC) && wait_hook) wait_hook(std::chrono::milliseconds(10));
-  return true;
-}
-
-namespace sound {
-
-void SetSyncWaitHook(std::function<void(std::chrono::milliseconds)> hook) {
-  wait_hook = std::move(hook);
-}
-
-void StopHeldSequence() {
-  RecordedRequests().push_back({"", SND_SYNC});
-  sequence_stopped = true;
-}
-
-void ResumeAfterStop() {
-  sequence_stopped = false;
-}
-
-void EndPlaying() {
-  playing_ended = true;
-}
-
-}  // namespace sound

@@ -4,21 +4,26 @@
 #include <string>
 #include <vector>
 
-// Stands in for the sound call: remembers every request instead of playing it. A synchronous
-// request runs the sync wait hook once, as the real call does while it waits; once playing has
-// ended, requests return at once and are not remembered. A stop (a null name, or a held sequence
-// stopped) is remembered with an empty name; after a held sequence's stop, requests return at
-// once until it resumes.
+#include "platform/sound/sound_call.h"
+
+// Stands in for the program's player behind the sound call: remembers every request instead of
+// playing it. A synchronous request runs the sync wait hook once, as the real player does while
+// it waits. A stop (a null name, a held sequence stopped, the end of playing) is remembered as
+// kStopRequest.
 struct SoundRequest {
   std::string name;
   unsigned flags = 0;
+  double pitch_ratio = 1.0;
   bool operator==(const SoundRequest &) const = default;
   friend std::ostream &operator<<(std::ostream &out, const SoundRequest &request) {
-    return out << request.name << (request.flags ? " async" : " sync");
+    return out << request.name << (request.flags ? " async" : " sync") << " x"
+               << request.pitch_ratio;
   }
 };
 
+inline const SoundRequest kStopRequest{"", SND_ASYNC};
+
 std::vector<SoundRequest> &RecordedRequests();
 
-// Forgets the requests, the wait hook and the end of playing.
+// Puts the recorder behind the sound call, afresh: no request, no wait hook, playing again.
 void ResetRecorder();

@@ -64,7 +64,7 @@ class PlaybackRow : public testing::TestWithParam<Press> {};
 
 TEST_P(PlaybackRow, IssuesExactlyItsRequests) {
   const auto &[sequence, position] = GetParam();
-  RecordedRequests().clear();
+  ResetRecorder();
   sequence.press(position);
   EXPECT_EQ(RecordedRequests(), sequence.expected(kNotes[position - 1]));
 }
@@ -77,10 +77,10 @@ INSTANTIATE_TEST_SUITE_P(SequencesByString, PlaybackRow,
                          });
 
 TEST(Playback, RepeatedSequencesHaveTheirCounts) {
-  RecordedRequests().clear();
+  ResetRecorder();
   tuning::PlayStringSequence(2, true);
   EXPECT_EQ(RecordedRequests().size(), 8u);
-  RecordedRequests().clear();
+  ResetRecorder();
   tuning::PlayArpeggioSequence(true);
   EXPECT_EQ(RecordedRequests().size(), 28u);
   EXPECT_EQ(RecordedRequests().back(), kSilence);

@@ -13,7 +13,7 @@ namespace {
 struct Row {
   int position;
   std::string letter, solfege, file;
-  double hz;             // at A = 440 Hz
+  double hz;              // at A = 440 Hz
   std::string described;  // at A = 440 Hz
 };
 
@@ -46,17 +46,18 @@ TEST_P(StringTableRow, LabelSetsHoldItsLabelsInPositionOrder) {
   EXPECT_EQ(tuning::Labels(tuning::Notation::Solfege)[row.position - 1], row.solfege);
 }
 
-INSTANTIATE_TEST_SUITE_P(Strings, StringTableRow,
-                         testing::Values(
-                             Row{1, "E1", "mi1", "1_MI1.wav", 82.4069, "6e corde, mi grave, 82,4 Hz"},
-                             Row{2, "A1", "la1", "2_LA1.wav", 110.0, "5e corde, la, 110 Hz"},
-                             Row{3, "D2", "r\xE9" "2", "3_RE2.wav", 146.8324,
-                                 "4e corde, r\xE9, 146,8 Hz"},
-                             Row{4, "G2", "sol2", "4_SOL2.wav", 195.9977, "3e corde, sol, 196 Hz"},
-                             Row{5, "B2", "si2", "5_SI2.wav", 246.9417, "2e corde, si, 246,9 Hz"},
-                             Row{6, "E3", "mi3", "6_MI3.wav", 329.6276,
-                                 "1re corde, mi aigu, 329,6 Hz"}),
-                         [](const testing::TestParamInfo<Row> &info) { return info.param.letter; });
+INSTANTIATE_TEST_SUITE_P(
+    Strings, StringTableRow,
+    testing::Values(Row{1, "E1", "mi1", "1_MI1.wav", 82.4069, "6e corde, mi grave, 82,4 Hz"},
+                    Row{2, "A1", "la1", "2_LA1.wav", 110.0, "5e corde, la, 110 Hz"},
+                    Row{3, "D2",
+                        "r\xE9"
+                        "2",
+                        "3_RE2.wav", 146.8324, "4e corde, r\xE9, 146,8 Hz"},
+                    Row{4, "G2", "sol2", "4_SOL2.wav", 195.9977, "3e corde, sol, 196 Hz"},
+                    Row{5, "B2", "si2", "5_SI2.wav", 246.9417, "2e corde, si, 246,9 Hz"},
+                    Row{6, "E3", "mi3", "6_MI3.wav", 329.6276, "1re corde, mi aigu, 329,6 Hz"}),
+    [](const testing::TestParamInfo<Row> &info) { return info.param.letter; });
 
 TEST(StringTable, TheDescriptionGivesThePitchAtTheConcertPitchAsked) {
   EXPECT_EQ(tuning::Description(tuning::StringAt(2), 442.0), "5e corde, la, 110,5 Hz");
