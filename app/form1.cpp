@@ -2,7 +2,10 @@
 
 #include <array>
 
+#include "platform/ui/input_query.h"
+#include "tuning/concert_pitch.h"
 #include "tuning/description.h"
+#include "tuning/french_number.h"
 #include "tuning/playback.h"
 #include "tuning/string_table.h"
 
@@ -22,35 +25,59 @@ std::array<TButton *, tuning::kStringCount> StringButtons(TForm1 &form) {
 
 }  // namespace
 
-// Screen readers tell each string by its number, name and pitch, as guitarists name them.
 void TForm1::FormCreate(TObject *) {
-  const auto buttons = StringButtons(*this);
-  for (int i = 0; i < tuning::kStringCount; ++i) {
-    buttons[i]->SetDescription(tuning::Description(tuning::kStrings[i]));
-  }
+  AddConcertPitchChoices();
+  SetConcertA(tuning::kStandardConcertA);
   Button7->SetDescription(tuning::kArpeggioDescription);
 }
 
+void TForm1::AddConcertPitchChoices() {
+  for (const int hz : tuning::kConcertPitchChoices) {
+    TMenuItem *item = Diapason1->Add(tuning::ConcertPitchCaption(hz));
+    item->SetRadioItem(true);
+    item->OnClick = [this](TObject *sender) { DiapasonClick(sender); };
+    concert_pitch_items_.push_back({item, double(hz)});
+  }
+  Autre1 = Diapason1->Add(tuning::kOtherConcertPitchCaption);
+  Autre1->SetRadioItem(true);
+  Autre1->OnClick = [this](TObject *sender) { Autre1Click(sender); };
+}
+
+// Screen readers tell each string by its number, name and pitch at the concert A in force, as
+// guitarists name them.
+void TForm1::SetConcertA(double concert_a) {
+  concert_a_ = concert_a;
+  const auto buttons = StringButtons(*this);
+  for (int i = 0; i < tuning::kStringCount; ++i) {
+    buttons[i]->SetDescription(tuning::Description(tuning::kStrings[i], concert_a));
+  }
+  TMenuItem *checked = Autre1;
+  for (const ConcertPitchItem &choice : concert_pitch_items_) {
+    if (choice.concert_a == concert_a) checked = choice.item;
+  }
+  checked->SetChecked(true);
+}
+
 void TForm1::Button1Click(TObject *) {
-  tuning::PlayStringSequence(1, CheckBox1->Checked());
+  tuning::PlayStringSequence(1, CheckBox1->Checked(), concert_a_);
 }
 void TForm1::Button2Click(TObject *) {
-  tuning::PlayStringSequence(2, CheckBox1->Checked());
+  tuning::PlayStringSequence(2, CheckBox1->Checked(), concert_a_);
 }
 void TForm1::Button3Click(TObject *) {
-  tuning::PlayStringSequence(3, CheckBox1->Checked());
+  tuning::PlayStringSequence(3, CheckBox1->Checked(), concert_a_);
 }
 void TForm1::Button4Click(TObject *) {
-  tuning::PlayStringSequence(4, CheckBox1->Checked());
+  tuning::PlayStringSequence(4, CheckBox1->Checked(), concert_a_);
 }
 void TForm1::Button5Click(TObject *) {
-  tuning::PlayStringSequence(5, CheckBox1->Checked());
+  tuning::PlayStringSequence(5, CheckBox1->Checked(), concert_a_);
 }
 void TForm1::Button6Click(TObject *) {
-  tuning::PlayStringSequence(6, CheckBox1->Checked());
+  tuning::PlayStringSequence(6, CheckBox1->Checked(), concert_a_);
 }
 void TForm1::Button7Click(TObject *) {
-  tuning::PlayArpeggioSequence(CheckBox1->Checked());
+  tuning::PlayArpeggioSequence(CheckBox1->Checked(), concert_a_);
 }
 
 void TForm1::Quitter1Click(TObject *) {
@@ -67,4 +94,21 @@ void TForm1::Notationanglosaxonne1Click(TObject *) {
 
 void TForm1::Arreterleson1Click(TObject *) {
   tuning::StopPlayback();
+}
+
+void TForm1::DiapasonClick(TObject *Sender) {
+  for (const ConcertPitchItem &choice : concert_pitch_items_) {
+    if (choice.item == Sender) SetConcertA(choice.concert_a);
+  }
+}
+
+// A value the dialog refuses is never taken; cancelled, the concert A in force stays.
+void TForm1::Autre1Click(TObject *) {
+  std::string typed = tuning::Tenths(concert_a_);
+  const bool confirmed = InputQuery("Diapason", tuning::kConcertPitchPrompt, typed,
+                                    [](const std::string &text) -> std::string {
+                                      if (tuning::ParseConcertPitch(text)) return "";
+                                      return tuning::kConcertPitchRefusal;
+                                    });
+  SetConcertA(confirmed ? *tuning::ParseConcertPitch(typed) : concert_a_);
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/ui/components.h"
 #include "platform/ui/form.h"
+#include "tuning/string_table.h"
 
 // The main window: seven buttons, the repeat check box, a line of text and the menu bar. Its
 // layout is data (form1_layout.cpp); here are its controls and handlers.
@@ -24,6 +27,8 @@ class TForm1 : public TForm {
   TMenuItem *Notationanglosaxonne1 = nullptr;
   TMenuItem *N1 = nullptr;
   TMenuItem *Arreterleson1 = nullptr;
+  TMenuItem *Diapason1 = nullptr;
+  TMenuItem *Autre1 = nullptr;
   TLabel *Label2 = nullptr;
   TCheckBox *CheckBox1 = nullptr;
 
@@ -39,6 +44,22 @@ class TForm1 : public TForm {
   void Notationlatine1Click(TObject *Sender);
   void Notationanglosaxonne1Click(TObject *Sender);
   void Arreterleson1Click(TObject *Sender);
+  void DiapasonClick(TObject *Sender);  // one of the listed concert pitches
+  void Autre1Click(TObject *Sender);
+
+  double ConcertA() const { return concert_a_; }
+
+ private:
+  struct ConcertPitchItem {
+    TMenuItem *item;
+    double concert_a;
+  };
+
+  void AddConcertPitchChoices();
+  void SetConcertA(double concert_a);
+
+  std::vector<ConcertPitchItem> concert_pitch_items_;
+  double concert_a_ = tuning::kStandardConcertA;  // each run starts at the standard
 };
 
 extern TForm1 *Form1;

@@ -1,30 +1,37 @@
 #include "tuning/playback.h"
 
 #include "platform/sound/sound_call.h"
-#include "tuning/string_table.h"
+#include "tuning/concert_pitch.h"
 
 namespace tuning {
+namespace {
+
+void PlayNote(const GuitarString &string, unsigned flags, double concert_a) {
+  sound::PlaySoundAtPitch(string.sound_file, flags, PitchRatio(concert_a));
+}
+
+}  // namespace
 
 // Results are ignored on purpose: a sound that cannot play has already been replaced by the
 // default sound, and the sequence goes on.
 
-void PlayStringSequence(int position, bool repeat) {
-  const char *note = StringAt(position).sound_file;
+void PlayStringSequence(int position, bool repeat, double concert_a) {
+  const GuitarString &string = StringAt(position);
   if (!repeat) {
-    sndPlaySoundA(note, SND_ASYNC);
+    PlayNote(string, SND_ASYNC, concert_a);
     return;
   }
   for (int i = 0; i < kRepeatCount; ++i) {
-    sndPlaySoundA(note, SND_SYNC);
+    PlayNote(string, SND_SYNC, concert_a);
     sndPlaySoundA(kSilenceFile, SND_SYNC);
   }
 }
 
-void PlayArpeggioSequence(bool repeat) {
+void PlayArpeggioSequence(bool repeat, double concert_a) {
   const int groups = repeat ? kRepeatCount : 1;
   for (int i = 0; i < groups; ++i) {
     for (const GuitarString &string : kStrings) {
-      sndPlaySoundA(string.sound_file, SND_SYNC);
+      PlayNote(string, SND_SYNC, concert_a);
     }
     if (repeat) {
       sndPlaySoundA(kSilenceFile, SND_SYNC);

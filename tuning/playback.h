@@ -1,16 +1,19 @@
 #pragma once
 
+#include "tuning/string_table.h"
+
 namespace tuning {
 
 inline constexpr int kRepeatCount = 4;
 
 // One press of a string button: the note alone in the background, or, with `repeat`, note and
-// silence four times over, returning when the last silence has ended.
-void PlayStringSequence(int position, bool repeat);
+// silence four times over, returning when the last silence has ended. Notes sound at their
+// string's pitch for `concert_a`; the silence keeps its length.
+void PlayStringSequence(int position, bool repeat, double concert_a = kStandardConcertA);
 
 // One press of the arpeggio button: the six notes low to high, each to its end; with `repeat`,
 // four such groups, each followed by the silence.
-void PlayArpeggioSequence(bool repeat);
+void PlayArpeggioSequence(bool repeat, double concert_a = kStandardConcertA);
 
 // Échap, or "Arrêter le son": the note playing in the background fades out.
 void StopPlayback();

@@ -12,18 +12,10 @@ namespace {
 std::atomic<sound::Player *> signalled_player{nullptr};
 
 // The program's one player; a signal handler reaches it only while it lives.
-class ProgramPlayer : public sound::SoundService {
- public:
-  ~ProgramPlayer() override { signalled_player = nullptr; }
-  bool Play(const char *name, sound::PlayMode mode, double pitch_ratio) override {
-    return sound::PlayNamedSound(player, name, mode, pitch_ratio);
-  }
-  void Stop() override { player.Stop(); }
-  void SetWaitHook(std::function<void(std::chrono::milliseconds)> hook) override {
-    player.SetWaitHook(std::move(hook));
-  }
-
+struct ProgramPlayer {
+  ~ProgramPlayer() { signalled_player = nullptr; }
   sound::Player player;
+  sound::NamedSoundService service{player};
 };
 
 ProgramPlayer &TheProgramPlayer() {
@@ -34,7 +26,7 @@ ProgramPlayer &TheProgramPlayer() {
 sound::SoundService *replacement = nullptr;
 
 sound::SoundService &Service() {
-  return replacement != nullptr ? *replacement : TheProgramPlayer();
+  return replacement != nullptr ? *replacement : TheProgramPlayer().service;
 }
 
 void FadeOutAndEnd(int signal) {

@@ -1,5 +1,6 @@
 #include "platform/ui/components.h"
 
+#include <QActionGroup>
 #include <QLabel>
 
 #include "platform/ui/check_box_widget.h"
@@ -108,7 +109,10 @@ TMenuItem::TMenuItem(std::unique_ptr<Action> action, std::string_view caption)
 TMenuItem::~TMenuItem() = default;
 
 TMenuItem *TMenuItem::Add(std::string_view caption) {
-  if (action_->menu == nullptr) throw Exception("a menu command cannot hold other commands");
+  if (action_->menu == nullptr) {
+    action_->menu = new QMenu(qobject_cast<QWidget *>(action_->action->parent()));
+    action_->action->setMenu(action_->menu);
+  }
   QAction *action = caption == kSeparator
                         ? action_->menu->addSeparator()
                         : action_->menu->addAction(WithAccessKey(caption, access_keys_));
@@ -126,6 +130,29 @@ void TMenuItem::SetShortCut(TShortCut shortcut) {
     return;
   }
   throw Exception("no such shortcut: " + std::to_string(shortcut));
+}
+
+void TMenuItem::SetRadioItem(bool radio) {
+  QAction *action = action_->action;
+  action->setCheckable(radio);
+  // The menu that shows it holds one group for all its radio items.
+  auto *menu = qobject_cast<QMenu *>(action->parent());
+  if (menu == nullptr) throw Exception("only a command in a menu can be a radio item");
+  auto *group = menu->findChild<QActionGroup *>(QString(), Qt::FindDirectChildrenOnly);
+  if (group == nullptr) group = new QActionGroup(menu);
+  if (radio) {
+    group->addAction(action);
+  } else {
+    group->removeAction(action);
+  }
+}
+
+bool TMenuItem::Checked() const {
+  return action_->action->isChecked();
+}
+
+void TMenuItem::SetChecked(bool checked) {
+  action_->action->setChecked(checked);
 }
 
 void TMenuItem::Click() {

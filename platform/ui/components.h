@@ -82,10 +82,15 @@ class TMenuItem : public TComponent {
   struct Action;  // its Qt side, known inside the UI layer alone
   ~TMenuItem() override;
   std::string Caption() const { return caption_; }
+  // Adds a command to a menu; added to a command, makes it a submenu.
   TMenuItem *Add(std::string_view caption);
   // The key that chooses it while its window is active, named beside its caption.
   void SetShortCut(TShortCut shortcut);
-  void Click();  // as the user choosing it
+  // One of the exclusive choices among its radio siblings: choosing it checks it alone.
+  void SetRadioItem(bool radio);
+  bool Checked() const;
+  void SetChecked(bool checked);  // as code does it: no click
+  void Click();                   // as the user choosing it
   TNotifyEvent OnClick;
 
  private:

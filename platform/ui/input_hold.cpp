@@ -91,6 +91,8 @@ EventMaker Maker(const QEvent *event) {
   return [copy] { return std::unique_ptr<QEvent>(copy->clone()); };
 }
 
+int modal_runs = 0;
+
 // Input and handler calls to be made in turn, oldest first, while no handler runs.
 std::deque<std::function<void()>> waiting;
 std::function<void()> stop_key_action;
@@ -138,6 +140,7 @@ class InputHold : public QObject {
 
  protected:
   bool eventFilter(QObject *receiver, QEvent *event) override {
+    if (modal_runs > 0) return false;
     if (!dropping_ && stop_key_action && IsStopKey(event)) {
       event->accept();
       Drop();
@@ -179,6 +182,14 @@ HandlerRun::~HandlerRun() {
 
 bool HandlerRunning() {
   return running > 0;
+}
+
+ModalRun::ModalRun() {
+  ++modal_runs;
+}
+
+ModalRun::~ModalRun() {
+  --modal_runs;
 }
 
 void HoldCall(std::function<void()> call) {

@@ -20,6 +20,16 @@ class HandlerRun {
 
 [[nodiscard]] bool HandlerRunning();
 
+// A modal dialog that a handler opens takes the user's input, for the scope: the hold lets it
+// through, Qt keeping it from every other window meanwhile.
+class ModalRun {
+ public:
+  ModalRun();
+  ~ModalRun();
+  ModalRun(const ModalRun &) = delete;
+  ModalRun &operator=(const ModalRun &) = delete;
+};
+
 // While a handler runs: holds `call` with the input, to be made in its turn once the handler has
 // returned, so that handlers run one at a time.
 void HoldCall(std::function<void()> call);

@@ -1,5 +1,6 @@
 #include "platform/ui/text.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -21,6 +22,21 @@ QString FromWindows1252(std::string_view text) {
     const auto code = static_cast<unsigned char>(byte);
     result.append(code >= 0x80 && code < 0xA0 ? QChar(kHighControlRange[code - 0x80])
                                               : QChar(code));
+  }
+  return result;
+}
+
+std::string ToWindows1252(const QString &text) {
+  std::string result;
+  result.reserve(std::size_t(text.size()));
+  for (const QChar character : text) {
+    const char16_t code = character.unicode();
+    const auto high = std::find(kHighControlRange.begin(), kHighControlRange.end(), code);
+    if (high != kHighControlRange.end()) {
+      result.push_back(char(0x80 + (high - kHighControlRange.begin())));
+    } else {
+      result.push_back(code < 0x100 ? char(code) : '?');
+    }
   }
   return result;
 }

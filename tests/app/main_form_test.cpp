@@ -282,7 +282,7 @@ TEST_F(MainForm, MenusHaveTheirCommandsAndAutomaticAccessKeys) {
   const QList<QAction *> menu = menus[0]->menu()->actions();
   const QList<QAction *> option = menus[1]->menu()->actions();
   ASSERT_EQ(menu.size(), 1);
-  ASSERT_EQ(option.size(), 4);
+  ASSERT_EQ(option.size(), 5);
   EXPECT_EQ(menu[0]->text(), "&Quitter");
   EXPECT_EQ(option[0]->text(), "&Notation latine");
   EXPECT_EQ(option[1]->text(), "N&otation anglo-saxonne");
@@ -297,6 +297,8 @@ TEST_F(MainForm, MenusHaveTheirCommandsAndAutomaticAccessKeys) {
   EXPECT_TRUE(option[2]->isSeparator());
   EXPECT_EQ(option[3]->text(), QString::fromUtf8("&Arrêter le son\tÉchap"));
   EXPECT_EQ(option[3]->shortcut(), QKeySequence(Qt::Key_Escape));
+  EXPECT_EQ(option[4]->text(), "&Diapason");
+  EXPECT_NE(option[4]->menu(), nullptr);
 }
 
 TEST_F(MainForm, ButtonsPlayTheirSequencesAsTheCheckBoxSays) {

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/sound/device_format.h"
 #include "platform/sound/named_sound.h"
-#include "platform/sound/sound_call.h"
 #include "tests/sound/disk_capture.h"
 #include "tuning/playback.h"
 #include "tuning/string_table.h"
@@ -17,8 +17,6 @@ namespace {
 using namespace std::chrono_literals;
 using test_support::Concatenate;
 using test_support::FirstMismatch;
-
-sound::Player *shared_player = nullptr;
 
 bool Sounding(float sample) {
   return sample != 0.0f;
@@ -40,13 +38,14 @@ class SequenceTest : public testing::Test {
     }
     test_support::WriteSound(tuning::kSilenceFile, std::vector<float>(2205, 0.0f));
     silence_ = test_support::ReadSound(tuning::kSilenceFile);
-    shared_player = &capture_.player();
+    sound::UseSoundService(&service_);
   }
-  ~SequenceTest() override { shared_player = nullptr; }
+  ~SequenceTest() override { sound::UseSoundService(nullptr); }
 
   test_support::TempDir folder_;
   test_support::ScopedWorkingDirectory in_folder_;
   DiskCapture capture_;
+  sound::NamedSoundService service_{capture_.player()};
   std::vector<std::vector<float>> notes_;
   std::vector<float> silence_;
 };
@@ -66,6 +65,19 @@ TEST_F(SequenceTest, RepeatedNoteIsNoteAndSilenceFourTimes) {
   tuning::PlayStringSequence(2, true);
   const std::vector<float> expected = Concatenate(
       {notes_[1], silence_, notes_[1], silence_, notes_[1], silence_, notes_[1], silence_});
+  EXPECT_EQ(FirstMismatch(test_support::AlignedSegment(capture_.Finish(), expected), expected), -1);
+}
+
+// At another concert pitch each note is resampled, and the sequence still joins its sounds
+// without a gap, the silence at its own length.
+TEST_F(SequenceTest, RepeatedNoteAtAnotherConcertPitchKeepsItsSilencesExact) {
+  constexpr double kConcertA = 442.0;
+  tuning::PlayStringSequence(2, true, kConcertA);
+  const sound::Clip note = sound::ToDeviceFormat(
+      {.samples = notes_[1], .rate = test_support::kRate}, sound::Player::kRate, kConcertA / 440);
+  ASSERT_NE(note.size(), notes_[1].size());
+  const std::vector<float> expected =
+      Concatenate({note, silence_, note, silence_, note, silence_, note, silence_});
   EXPECT_EQ(FirstMismatch(test_support::AlignedSegment(capture_.Finish(), expected), expected), -1);
 }
 
@@ -93,8 +105,3 @@ TEST_F(SequenceTest, ALaterSingleNoteStopsTheOneStillSounding) {
 }
 
 }  // namespace
-
-bool sndPlaySoundA(const char *name, unsigned flags) {
-  return sound::PlayNamedSound(*shared_player, name,
-                               flags & SND_ASYNC ? sound::PlayMode::Async : sound::PlayMode::Sync);
-}

@@ -86,4 +86,18 @@ TEST(Playback, RepeatedSequencesHaveTheirCounts) {
   EXPECT_EQ(RecordedRequests().back(), kSilence);
 }
 
+// At another concert A every note carries its ratio, and the silence none: it keeps its length.
+TEST(Playback, NotesSoundAtTheConcertPitchAndTheSilenceKeepsItsLength) {
+  constexpr double kRatio = 415.0 / 440.0;
+  ResetRecorder();
+  tuning::PlayStringSequence(6, false, 415);
+  EXPECT_EQ(RecordedRequests(), (std::vector<SoundRequest>{{"6_MI3.wav", SND_ASYNC, kRatio}}));
+  ResetRecorder();
+  tuning::PlayArpeggioSequence(true, 415);
+  ASSERT_EQ(RecordedRequests().size(), 28u);
+  for (const SoundRequest &request : RecordedRequests()) {
+    EXPECT_EQ(request.pitch_ratio, request.name == tuning::kSilenceFile ? 1.0 : kRatio) << request;
+  }
+}
+
 }  // namespace

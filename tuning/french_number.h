@@ -1,0 +1,19 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tuning {
+
+// To a tenth, with a decimal comma, and no ",0" on a whole number: "82,4", "110".
+std::string Tenths(double value);
+
+// "82,4 Hz"
+std::string Hertz(double frequency);
+
+// A number typed to a tenth at most, with a decimal comma (or a point), spaces around it and
+// "Hz" after it allowed: "442,5", " 415 Hz". Nullopt for anything else.
+std::optional<double> ParseTenths(std::string_view text);
+
+}  // namespace tuning
