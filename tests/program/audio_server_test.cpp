@@ -319,6 +319,50 @@ std::string ServerAndRate(const testing::TestParamInfo<ServerAtRate> &info) {
   return std::string(test_support::Name(info.param.kind)) + "_" + std::to_string(info.param.rate);
 }
 
+// Option › Diapason › "la = 442 Hz", chosen from the keyboard: the low and the high E heard
+// through the server at their pitch for that A, whatever the server's rate.
+class ServerConcertPitch : public testing::TestWithParam<ServerAtRate> {};
+
+TEST_P(ServerConcertPitch, La442TunesEveryNote) {
+  constexpr double kRatio = 442.0 / 440.0;
+  TempDir folder;
+  SoundServer server(GetParam().kind, folder.path() / "server", GetParam().rate);
+  ASSERT_TRUE(server.Answers());
+  Monitor monitor(server);
+  DesktopSession session({kProgram}, folder.path(), folder.path() / "unused.raw",
+                         ThroughServer(server));
+  // By the access keys the menus show: Option, Diapason, "la = 44_2 Hz"; the window takes the
+  // keyboard once clicked, as there is no window manager to give it.
+  session.Click(130, 56, 20, 20);
+  session.Xdotool({"key", "--delay", "100", "alt+o", "d", "2"});
+  const std::size_t from = monitor.size();
+  const std::size_t note = std::size_t(3.5 * kMonitorRate / kRatio);
+  for (const int position : {1, 6}) {
+    session.ClickStringButton(position);
+    ASSERT_TRUE(monitor.Onset(monitor.size(), 10s)) << "string " << position << " never sounded";
+    ASSERT_TRUE(monitor.WaitFor(monitor.size() + note + kMonitorRate / 2, 10s));  // and a rest
+  }
+  const std::vector<float> samples = monitor.Samples();
+  const std::vector<Region> regions =
+      test_support::SoundingRegions(samples, kMonitorRate / 4, from);
+  ASSERT_EQ(regions.size(), 2u) << "E1 then E3, each whole";
+  for (const int k : {0, 1}) {
+    const double hz = kStringHz[k == 0 ? 0 : 5] * kRatio;
+    const std::size_t begin = regions[k].begin + kMonitorRate / 4;
+    const std::vector<float> two_seconds(
+        samples.begin() + std::ptrdiff_t(begin),
+        samples.begin() + std::ptrdiff_t(begin + 2 * kMonitorRate));
+    const double heard =
+        test_support::EstimateFrequency(two_seconds, kMonitorRate, hz * 0.97, hz * 1.03);
+    EXPECT_NEAR(test_support::Cents(heard, hz), 0.0, 0.1) << (k == 0 ? "E1" : "E3");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ServerConcertPitch,
+                         testing::Values(ServerAtRate{SoundServer::Kind::PulseAudio, 44100},
+                                         ServerAtRate{SoundServer::Kind::PulseAudio, 48000}),
+                         ServerAndRate);
+
 INSTANTIATE_TEST_SUITE_P(Servers, ServerCut,
                          testing::Values(ServerAtRate{SoundServer::Kind::PulseAudio, 48000},
                                          ServerAtRate{SoundServer::Kind::PipeWire, 48000},
