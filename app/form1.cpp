@@ -13,19 +13,26 @@ TForm1 *Form1 = nullptr;
 
 namespace {
 
-void ShowLabels(const std::array<TButton *, tuning::kStringCount> &buttons,
-                tuning::Notation notation) {
-  const tuning::LabelSet labels = tuning::Labels(notation);
-  for (int i = 0; i < tuning::kStringCount; ++i) buttons[i]->SetCaption(labels[i]);
-}
-
 std::array<TButton *, tuning::kStringCount> StringButtons(TForm1 &form) {
   return {form.Button1, form.Button2, form.Button3, form.Button4, form.Button5, form.Button6};
+}
+
+// Screen readers are told which of the two commands is in force, as nothing shows it.
+void ShowNotation(TForm1 &form, tuning::Notation notation) {
+  const tuning::LabelSet labels = tuning::Labels(notation);
+  const auto buttons = StringButtons(form);
+  for (int i = 0; i < tuning::kStringCount; ++i) buttons[i]->SetCaption(labels[i]);
+  const auto in_force = [notation](tuning::Notation shown) {
+    return shown == notation ? tuning::kNotationInForceDescription : "";
+  };
+  form.Notationlatine1->SetDescription(in_force(tuning::Notation::Solfege));
+  form.Notationanglosaxonne1->SetDescription(in_force(tuning::Notation::Letter));
 }
 
 }  // namespace
 
 void TForm1::FormCreate(TObject *) {
+  ShowNotation(*this, tuning::Notation::Letter);
   AddConcertPitchChoices();
   SetConcertA(tuning::kStandardConcertA);
   Button7->SetDescription(tuning::kArpeggioDescription);
@@ -85,11 +92,11 @@ void TForm1::Quitter1Click(TObject *) {
 }
 
 void TForm1::Notationlatine1Click(TObject *) {
-  ShowLabels(StringButtons(*this), tuning::Notation::Solfege);
+  ShowNotation(*this, tuning::Notation::Solfege);
 }
 
 void TForm1::Notationanglosaxonne1Click(TObject *) {
-  ShowLabels(StringButtons(*this), tuning::Notation::Letter);
+  ShowNotation(*this, tuning::Notation::Letter);
 }
 
 void TForm1::Arreterleson1Click(TObject *) {

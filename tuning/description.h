@@ -13,4 +13,7 @@ std::string Description(const GuitarString &string, double concert_a = kStandard
 // The same for the arpeggio's button.
 inline constexpr const char *kArpeggioDescription = "les six cordes, de la 6e \xE0 la 1re";
 
+// The same for the menu command of the notation the buttons show.
+inline constexpr const char *kNotationInForceDescription = "notation en vigueur";
+
 }  // namespace tuning

@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "platform/ui/check_box_widget.h"
+#include "platform/ui/described_menu_item.h"
 #include "platform/ui/exception.h"
 #include "platform/ui/handle_event.h"
 #include "platform/ui/text.h"
@@ -153,6 +154,10 @@ bool TMenuItem::Checked() const {
 
 void TMenuItem::SetChecked(bool checked) {
   action_->action->setChecked(checked);
+}
+
+void TMenuItem::SetDescription(std::string_view description) {
+  ui::SetAccessibleDescription(action_->action, FromWindows1252(description));
 }
 
 void TMenuItem::Click() {

@@ -57,6 +57,8 @@ class TCheckBox : public TControl {
   TCheckBox(TForm &form, bool caption_on_left);
   bool Checked() const;
   void SetChecked(bool checked);  // as code does it: no click
+  // What a screen reader tells of a command beside its caption.
+  void SetDescription(std::string_view description);
 
  private:
   void ShowCaption() override;
@@ -90,7 +92,9 @@ class TMenuItem : public TComponent {
   void SetRadioItem(bool radio);
   bool Checked() const;
   void SetChecked(bool checked);  // as code does it: no click
-  void Click();                   // as the user choosing it
+  // What a screen reader tells of a command beside its caption.
+  void SetDescription(std::string_view description);
+  void Click();  // as the user choosing it
   TNotifyEvent OnClick;
 
  private:

@@ -199,6 +199,34 @@ TEST_F(MainForm, ScreenReadersHearTheCaptionsAndEachStringDescribed) {
   }
 }
 
+// Nothing on screen tells which notation is in force: its command's description does, through
+// the menu as a screen reader walks it, and the commands keep everything else they tell and do.
+TEST_F(MainForm, ScreenReadersHearWhichNotationIsInForce) {
+  QMenu *option = ActionOf(*form_->Option1)->menu();
+  const auto heard = [&](TMenuItem *item) {
+    return QAccessible::queryAccessibleInterface(option)->child(
+        option->actions().indexOf(ActionOf(*item)));
+  };
+  const auto description = [&](TMenuItem *item) {
+    return heard(item)->text(QAccessible::Description);
+  };
+  EXPECT_EQ(description(form_->Notationanglosaxonne1), "notation en vigueur");
+  EXPECT_EQ(description(form_->Notationlatine1), "");
+
+  QAccessibleInterface *latine = heard(form_->Notationlatine1);
+  EXPECT_EQ(latine->object(), ActionOf(*form_->Notationlatine1));
+  EXPECT_EQ(latine->role(), QAccessible::MenuItem);
+  EXPECT_EQ(latine->text(QAccessible::Name), "Notation latine");
+  EXPECT_EQ(latine->parent()->object(), option);
+  ASSERT_NE(latine->actionInterface(), nullptr);
+  latine->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(form_->Button1->Caption(), "mi1");
+  EXPECT_EQ(description(form_->Notationlatine1), "notation en vigueur");
+  EXPECT_EQ(description(form_->Notationanglosaxonne1), "");
+  form_->Notationanglosaxonne1->Click();
+  EXPECT_EQ(description(form_->Notationanglosaxonne1), "notation en vigueur");
+}
+
 TEST_F(MainForm, TheCheckBoxTogglesOnAClickAnywhereOnIt) {
   struct Row {
     const char *name;

@@ -3,7 +3,8 @@
 
 Usage: screen_reader_query.py PROGRAM SECONDS
 Waits up to SECONDS for PROGRAM to show in the registry, then walks its whole tree of
-accessible objects once and prints the role and name of every object, one a line. Exits with 1
+accessible objects once and prints the role and name of every object, and its description in
+brackets where it has one, one a line. Exits with 1
 when the program never showed.
 """
 
@@ -16,7 +17,10 @@ import pyatspi
 def walk(node, found):
     for child in node:
         if child is not None:
-            found.append(f"{child.getRoleName()}: {child.name}")
+            told = f"{child.getRoleName()}: {child.name}"
+            if child.description:
+                told += f" ({child.description})"
+            found.append(told)
             walk(child, found)
 
 
