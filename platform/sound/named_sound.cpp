@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "platform/sound/clip_cache.h"
 #include "platform/sound/decoder.h"
 #include "platform/sound/default_sound.h"
 #include "platform/sound/device_format.h"
@@ -24,13 +25,15 @@ void ReportStandIn(const std::string &name, const std::string &why) {
 }
 
 std::shared_ptr<const Clip> LoadClip(const std::string &name, int rate, double pitch_ratio) {
+  static ClipCache cache;
   const auto path = FindSoundFile(name);
   if (!path) {
     ReportStandIn(name, "introuvable");
     return nullptr;
   }
   try {
-    return std::make_shared<const Clip>(ToDeviceFormat(DecodeSoundFile(*path), rate, pitch_ratio));
+    return cache.Get(*path, pitch_ratio,
+                     [&] { return ToDeviceFormat(DecodeSoundFile(*path), rate, pitch_ratio); });
   } catch (const std::exception &error) {
     std::error_code no_folder;  // the working folder may have gone
     const std::filesystem::path absolute = std::filesystem::absolute(*path, no_folder);
