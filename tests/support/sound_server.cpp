@@ -107,8 +107,10 @@ void SoundServer::StartPipeWire() {
       }
     }
   };
-  while (!Answers() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
-  until_done({"load-module", "module-null-sink", "sink_name=null", "rate=" + std::to_string(rate_)});
+  while (!Answers() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(20ms);
+  until_done(
+      {"load-module", "module-null-sink", "sink_name=null", "rate=" + std::to_string(rate_)});
   until_done({"set-default-sink", "null"});
   using std::filesystem::perms;
   OpenToOthers(runtime, perms::others_exec);
@@ -139,6 +141,18 @@ bool SoundServer::Answers() const {
 
 bool SoundServer::Playing() const {
   return Control({"list", "sink-inputs"}).find("Corked: no") != std::string::npos;
+}
+
+void SoundServer::PlugMicrophone(const std::filesystem::path &pipe, int rate) {
+  microphone_module_ = Control({"load-module", "module-pipe-source", "source_name=microphone",
+                                "file=" + pipe.string(), "format=float32le", "channels=1",
+                                "rate=" + std::to_string(rate)});
+  microphone_module_.erase(microphone_module_.find_last_not_of('\n') + 1);
+  Control({"set-default-source", "microphone"});
+}
+
+void SoundServer::UnplugMicrophone() {
+  Control({"unload-module", microphone_module_});
 }
 
 void SoundServer::Kill() {

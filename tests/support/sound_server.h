@@ -27,6 +27,10 @@ class SoundServer {
   bool Playing() const;
   // Dies at once, as a crashed server does.
   void Kill();
+  // A microphone plugged in, made the default input: what is written into the pipe at `pipe`
+  // (mono floats at `rate`) is what it hears. Unplugged, it goes.
+  void PlugMicrophone(const std::filesystem::path &pipe, int rate);
+  void UnplugMicrophone();
   // For a client run by the tests, such as pactl or parec: a runtime folder of its own, since
   // one given the server's would close that folder to other users.
   std::vector<std::string> ClientEnvironment() const;
@@ -40,6 +44,7 @@ class SoundServer {
   std::filesystem::path folder_;
   int rate_;
   std::vector<std::unique_ptr<Process>> processes_;  // started in order, stopped in reverse
+  std::string microphone_module_;
 };
 
 const char *Name(SoundServer::Kind kind);
