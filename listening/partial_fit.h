@@ -1,0 +1,67 @@
+#pragma once
+
+#include <array>
+#include <complex>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "listening/fft.h"
+
+namespace listening {
+
+// One partial of a note: its number, frequency and level in the windowed stretch.
+struct Partial {
+  int number = 0;
+  double hz = 0.0;
+  double magnitude = 0.0;
+};
+
+// The frequency of a note's fundamental partial, to a hundredth of a cent where the sound allows.
+//
+// Each partial's frequency is where the magnitude of the Hann-windowed stretch's spectrum peaks,
+// found by Newton's method on the transform itself rather than between the bins of an FFT. For a
+// partial of any real envelope (a decay, an attack) that peak is symmetric about the partial's
+// frequency, so the estimate has no bias from the decay. A stiff string's partials lie at
+// n f0 sqrt(1 + B n^2), so (f_n / n)^2 = f0^2 + f0^2 B n^2 is a straight line in n^2: a
+// weighted least-squares fit of it over the partials found, read at n = 1, gives the
+// fundamental partial's own frequency (the string's pitch, which a tuner must show) from all of
+// them, even when the fundamental itself is weak.
+class PartialFit {
+ public:
+  static constexpr int kMostPartials = 8;
+
+  // `longest` samples at most will be given; partials above `highest_partial_hz` are left out.
+  PartialFit(double rate, std::size_t longest, double highest_partial_hz);
+
+  // The fundamental partial's frequency, given a rough estimate of it (within a few per cent);
+  // nothing when no partial stands out near where the rough estimate puts them.
+  [[nodiscard]] std::optional<double> Fundamental(std::span<const float> samples, double rough_hz);
+
+ private:
+  // The spectrum's peak near `hz`, within `tolerance_hz`, refined on the first `length` windowed
+  // samples; nothing if none stands there.
+  std::optional<Partial> FindPartial(int number, double hz, double tolerance_hz,
+                                     std::size_t length);
+
+  double rate_;
+  double highest_partial_hz_;
+  Fft fft_;
+  std::vector<double> windowed_;                // the stretch under its Hann window
+  std::vector<std::complex<double>> spectrum_;  // its FFT, zero-padded to fft_.size()
+  std::array<Partial, kMostPartials> found_{};
+  int found_count_ = 0;
+};
+
+// The stiff-string model (f_n / n)^2 = a + b n^2, that is a = f0^2 and b = f0^2 B.
+struct StringModel {
+  double a = 0.0;
+  double b = 0.0;
+  [[nodiscard]] double PartialHz(int n) const;  // n sqrt(a + b n^2); the fundamental at n = 1
+};
+
+// The model fitted to the partials, weighted by n^2 magnitude^2, the inverse of the variance of
+// (f_n / n)^2 in white noise; B is kept between 0 and `most_inharmonicity`.
+[[nodiscard]] StringModel FitString(std::span<const Partial> partials, double most_inharmonicity);
+
+}  // namespace listening

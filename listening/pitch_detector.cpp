@@ -1,0 +1,96 @@
+#include "listening/pitch_detector.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace listening {
+namespace {
+
+constexpr double kAnalysisRate = 4000.0;       // at least; the input rate over a whole factor
+constexpr double kHighestPartialHz = 1500.0;   // the band kept, and the partials fitted in it
+constexpr double kPeriodStretchSeconds = 0.2;  // the latest part of the stretch YIN reads
+constexpr float kLoudestSample = 1e6f;         // beyond, clipped: squares stay far from overflowing
+constexpr double kQuietestNote = 1e-8;    // mean square of the stretch (-80 dBFS): below, silence
+constexpr double kMostAperiodic = 0.45;   // YIN's difference at the period: above, noise
+constexpr double kRoughAgreement = 0.03;  // the fit within 3 % of the rough pitch, or no reading
+
+int DecimationFactor(int rate) {
+  if (rate < PitchDetector::kLowestRate || rate > PitchDetector::kHighestRate) {
+    throw std::invalid_argument("sample rate " + std::to_string(rate) + " Hz is outside " +
+                                std::to_string(PitchDetector::kLowestRate) + " to " +
+                                std::to_string(PitchDetector::kHighestRate) + " Hz");
+  }
+  return int(rate / kAnalysisRate);
+}
+
+std::size_t Samples(double rate, double seconds) {
+  return std::size_t(std::lround(rate * seconds));
+}
+
+float Sanitised(float sample) {
+  if (!std::isfinite(sample)) return 0.0f;
+  return std::clamp(sample, -kLoudestSample, kLoudestSample);
+}
+
+}  // namespace
+
+PitchDetector::PitchDetector(int rate)
+    : rate_(rate),
+      decimator_(rate, DecimationFactor(rate), kHighestPartialHz),
+      analysis_rate_(double(rate) / decimator_.factor()),
+      hop_(Samples(analysis_rate_, kReadingSeconds)),
+      shortest_(Samples(analysis_rate_, kShortestStretchSeconds)),
+      recent_(Samples(analysis_rate_, kLongestStretchSeconds)),
+      periods_(analysis_rate_, kLowestHz, kHighestHz),
+      partials_(analysis_rate_, recent_.size(), kHighestPartialHz) {}
+
+std::size_t PitchDetector::Take(std::span<const float> samples) {
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    ++frames_;
+    float sample;
+    if (!decimator_.Push(Sanitised(samples[i]), sample)) continue;
+
+    if (filled_ == recent_.size()) {
+      std::copy(recent_.begin() + std::ptrdiff_t(hop_), recent_.end(), recent_.begin());
+      filled_ -= hop_;
+    }
+    recent_[filled_++] = sample;
+    since_onset_ = std::min(since_onset_ + 1, recent_.size());
+    hop_energy_ += double(sample) * sample;
+    if (++in_hop_ < hop_) continue;
+
+    if (onsets_.Feed(hop_energy_ / double(hop_))) since_onset_ = hop_;
+    in_hop_ = 0;
+    hop_energy_ = 0.0;
+    reading_due_ = true;
+    return i + 1;
+  }
+  return samples.size();
+}
+
+Reading PitchDetector::Read() {
+  Reading reading{.end_frame = frames_};
+  const std::size_t length = std::min(since_onset_, filled_);
+  if (length < shortest_) return reading;
+  const std::span<const float> stretch =
+      std::span<const float>(recent_).subspan(filled_ - length, length);
+
+  double energy = 0.0;
+  for (const float x : stretch) energy += double(x) * x;
+  if (energy / double(length) < kQuietestNote) return reading;
+
+  const auto period =
+      periods_.Find(stretch.last(std::min(length, Samples(analysis_rate_, kPeriodStretchSeconds))));
+  if (!period || period->aperiodicity > kMostAperiodic) return reading;
+  const auto hz = partials_.Fundamental(stretch, period->hz);
+  if (!hz || std::abs(*hz / period->hz - 1) > kRoughAgreement) return reading;
+  if (*hz < kLowestHz || *hz > kHighestHz) return reading;
+
+  reading.pitched = true;
+  reading.hz = *hz;
+  return reading;
+}
+
+}  // namespace listening

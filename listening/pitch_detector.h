@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "listening/decimator.h"
+#include "listening/onset.h"
+#include "listening/partial_fit.h"
+#include "listening/period_finder.h"
+#include "listening/reading.h"
+
+namespace listening {
+
+// Hears the pitch of a guitar string in a stream of mono samples.
+//
+// The stream is low-passed and decimated to about 4 kHz. Every kReadingSeconds of it gives a
+// reading of the stretch heard since the note started (its onset found by a jump in level), at
+// most kLongestStretchSeconds of it: a rough pitch from its period (YIN), which keeps octaves
+// right, then the fundamental partial's frequency from a fit of its partials (see PartialFit).
+// A reading is pitched when the stretch is loud enough and periodic enough.
+//
+// Takes any samples: silence, clipping, any level; NaN and infinities count as silence. Allocates
+// nothing once constructed.
+class PitchDetector {
+ public:
+  static constexpr int kLowestRate = 8000;
+  static constexpr int kHighestRate = 192000;
+  static constexpr double kLowestHz = 60.0;  // the range of fundamentals read
+  static constexpr double kHighestHz = 400.0;
+  static constexpr double kReadingSeconds = 0.0125;        // between readings
+  static constexpr double kShortestStretchSeconds = 0.09;  // heard before the first reading
+  static constexpr double kLongestStretchSeconds = 0.4;
+
+  // `rate` in Hz, kLowestRate to kHighestRate; throws std::invalid_argument for any other.
+  explicit PitchDetector(int rate);
+
+  // Takes `samples` and calls `on_reading(const Reading &)` for each reading they complete.
+  template <typename OnReading>
+  void Feed(std::span<const float> samples, OnReading &&on_reading) {
+    while (!samples.empty()) {
+      const std::size_t taken = Take(samples);
+      samples = samples.subspan(taken);
+      if (reading_due_) {
+        reading_due_ = false;
+        on_reading(Read());
+      }
+    }
+  }
+
+  [[nodiscard]] int rate() const { return rate_; }
+
+ private:
+  // Takes samples up to the end of the stream or of the next reading's stretch; returns how many.
+  std::size_t Take(std::span<const float> samples);
+  Reading Read();
+
+  int rate_;
+  Decimator decimator_;
+  double analysis_rate_;
+  std::size_t hop_;            // analysis samples between readings
+  std::size_t shortest_;       // analysis samples before a first reading
+  std::vector<float> recent_;  // the latest analysis samples, oldest first, at most its capacity
+  std::size_t filled_ = 0;
+  std::size_t since_onset_ = 0;
+  std::size_t in_hop_ = 0;
+  double hop_energy_ = 0.0;
+  bool reading_due_ = false;
+  std::int64_t frames_ = 0;
+  OnsetDetector onsets_;
+  PeriodFinder periods_;
+  PartialFit partials_;
+};
+
+}  // namespace listening

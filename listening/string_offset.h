@@ -1,0 +1,30 @@
+#pragma once
+
+#include "tuning/string_table.h"
+
+namespace listening {
+
+// What a reading means to a guitarist: the string it is nearest to, and how far from it.
+
+inline constexpr double kInTuneCents = 2.0;  // either way, inclusive
+
+enum class Verdict { InTune, TooLow, TooHigh };
+
+struct StringOffset {
+  tuning::GuitarString string{};  // the nearest of the six, in cents
+  double target_hz = 0.0;         // its pitch at the concert A given
+  double cents = 0.0;             // from the target: negative below, positive above
+  Verdict verdict = Verdict::InTune;
+};
+
+// The interval from `reference_hz` up to `hz`, in cents (negative when `hz` is lower).
+[[nodiscard]] double Cents(double hz, double reference_hz);
+
+// In tune within kInTuneCents either way, else too low or too high.
+[[nodiscard]] Verdict VerdictFor(double cents);
+
+// The string nearest to `hz` with `concert_a` as the A above middle C. Both must be finite and
+// positive; throws std::invalid_argument otherwise.
+[[nodiscard]] StringOffset NearestString(double hz, double concert_a = tuning::kStandardConcertA);
+
+}  // namespace listening

@@ -1,0 +1,164 @@
+#include "tests/listening/signals.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <random>
+
+namespace listening_test {
+namespace {
+
+constexpr double kHighestPartialHz = 5000.0;
+constexpr double kNyquistShare = 0.45;  // partials kept below this share of the rate
+constexpr double kAttackSeconds = 0.003;
+constexpr double kToneFadeSeconds = 0.005;
+constexpr double kDecayExponent = 0.7;       // partial n decays n^0.7 times as fast as the first
+constexpr std::size_t kNoiseLevelStep = 32;  // samples between updates of the noise's level
+
+double NeperPerSecond(double db_per_s) {
+  return db_per_s * std::numbers::ln10 / 20.0;
+}
+
+double PartialDecay(const Pluck &pluck, int n) {
+  return NeperPerSecond(pluck.fundamental_decay_db_per_s) * std::pow(n, kDecayExponent);
+}
+
+double PartialHz(const Pluck &pluck, int n) {
+  const double f0 = pluck.hz / std::sqrt(1 + pluck.inharmonicity);
+  return n * f0 * std::sqrt(1 + pluck.inharmonicity * n * n);
+}
+
+int AudiblePartials(const Spectrum &spectrum, int rate, auto partial_hz) {
+  int count = 0;
+  while (count < int(spectrum.size()) &&
+         partial_hz(count + 1) < std::min(kHighestPartialHz, kNyquistShare * rate)) {
+    ++count;
+  }
+  return count;
+}
+
+// Adds amplitude * sin(2 pi hz t + phase) * exp(-decay t) to `out`, by a rotating phasor.
+void AddPartial(std::vector<double> &out, double amplitude, double hz, double phase, double decay,
+                int rate) {
+  const std::complex<double> step =
+      std::polar(std::exp(-decay / rate), 2 * std::numbers::pi * hz / rate);
+  std::complex<double> phasor = std::polar(amplitude, phase);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    out[i] += phasor.imag();
+    phasor *= step;
+    if (i % 4096 == 4095) {  // keep rounding from drifting the phasor's length
+      const double expected = amplitude * std::exp(-decay * double(i + 1) / rate);
+      phasor *= expected / std::abs(phasor);
+    }
+  }
+}
+
+double RaisedCosine(double t, double length) {
+  return t >= length ? 1.0 : 0.5 - 0.5 * std::cos(std::numbers::pi * t / length);
+}
+
+std::vector<float> Scaled(const std::vector<double> &signal, double peak) {
+  double highest = 0;
+  for (double x : signal) highest = std::max(highest, std::abs(x));
+  std::vector<float> out(signal.size());
+  const double gain = highest > 0 ? peak / highest : 0.0;
+  for (std::size_t i = 0; i < signal.size(); ++i) out[i] = float(signal[i] * gain);
+  return out;
+}
+
+// The plucked note's RMS level at `t` seconds, before scaling.
+double NoteRms(const Pluck &pluck, int partials, double t) {
+  double power = 0;
+  for (int n = 1; n <= partials; ++n) {
+    const double a = pluck.spectrum[n - 1] * std::exp(-PartialDecay(pluck, n) * t);
+    power += a * a / 2;
+  }
+  return std::sqrt(power);
+}
+
+}  // namespace
+
+Spectrum FallingSpectrum(int partials) {
+  Spectrum spectrum(partials);
+  for (int n = 1; n <= partials; ++n) spectrum[n - 1] = 1.0 / n;
+  return spectrum;
+}
+
+Spectrum WeakFundamental(int partials) {
+  Spectrum spectrum = FallingSpectrum(partials);
+  spectrum[0] = 0.2 / 1.0;  // against 1.0 and 0.8
+  if (partials > 1) spectrum[1] = 1.0;
+  if (partials > 2) spectrum[2] = 0.8;
+  for (int n = 4; n <= partials; ++n) spectrum[n - 1] = 2.0 / n;
+  return spectrum;
+}
+
+std::vector<float> SteadyTone(double hz, const Spectrum &spectrum, double seconds, int rate,
+                              double peak) {
+  std::vector<double> signal(std::size_t(seconds * rate), 0.0);
+  const int partials = AudiblePartials(spectrum, rate, [&](int n) { return n * hz; });
+  for (int n = 1; n <= partials; ++n) {
+    AddPartial(signal, spectrum[n - 1], n * hz, 0.7 * n * n, 0.0, rate);
+  }
+  for (std::size_t i = 0; i < signal.size(); ++i) {
+    signal[i] *= RaisedCosine(double(i) / rate, kToneFadeSeconds);
+  }
+  return Scaled(signal, peak);
+}
+
+std::vector<float> PluckedNote(const Pluck &pluck, double seconds, int rate) {
+  const std::size_t length = std::size_t(seconds * rate);
+  std::vector<double> signal(length, 0.0);
+  std::mt19937_64 random(pluck.seed);
+  std::uniform_real_distribution<double> phase(0.0, 2 * std::numbers::pi);
+  const int partials =
+      AudiblePartials(pluck.spectrum, rate, [&](int n) { return PartialHz(pluck, n); });
+  for (int n = 1; n <= partials; ++n) {
+    AddPartial(signal, pluck.spectrum[n - 1], PartialHz(pluck, n), phase(random),
+               PartialDecay(pluck, n), rate);
+  }
+  std::normal_distribution<double> gauss(0.0, 1.0);
+  const double noise_gain = std::pow(10.0, -pluck.noise_below_note_db / 20);
+  double noise_level = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    const double t = double(i) / rate;
+    if (i % kNoiseLevelStep == 0) noise_level = noise_gain * NoteRms(pluck, partials, t);
+    signal[i] = RaisedCosine(t, kAttackSeconds) * (signal[i] + noise_level * gauss(random));
+  }
+  return Scaled(signal, pluck.peak);
+}
+
+double DecayTime(const Pluck &pluck, double db, int rate) {
+  const int partials =
+      AudiblePartials(pluck.spectrum, rate, [&](int n) { return PartialHz(pluck, n); });
+  const double target = NoteRms(pluck, partials, 0.0) * std::pow(10.0, -db / 20);
+  double low = 0, high = 1;
+  while (NoteRms(pluck, partials, high) > target) high *= 2;
+  for (int i = 0; i < 60; ++i) {
+    const double middle = (low + high) / 2;
+    (NoteRms(pluck, partials, middle) > target ? low : high) = middle;
+  }
+  return (low + high) / 2;
+}
+
+std::vector<float> WhiteNoise(double rms, double seconds, int rate, std::uint64_t seed) {
+  std::mt19937_64 random(seed);
+  std::normal_distribution<float> gauss(0.0f, float(rms));
+  std::vector<float> out(std::size_t(seconds * rate));
+  for (float &x : out) x = gauss(random);
+  return out;
+}
+
+std::vector<float> Clipped(std::vector<float> samples, float limit) {
+  for (float &x : samples) x = std::clamp(x, -limit, limit);
+  return samples;
+}
+
+std::vector<float> AfterSilence(const std::vector<float> &samples, double lead_seconds, int rate) {
+  std::vector<float> out(std::size_t(lead_seconds * rate), 0.0f);
+  out.insert(out.end(), samples.begin(), samples.end());
+  return out;
+}
+
+}  // namespace listening_test

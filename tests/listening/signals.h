@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Generated guitar notes for the pitch detector's tests and benchmark: what a microphone would
+// hear of one string, with every parameter known.
+namespace listening_test {
+
+// Amplitudes of the partials, from the fundamental up, relative to the fundamental's.
+using Spectrum = std::vector<double>;
+
+// A full spectrum falling as 1/n: a string plucked midway between bridge and middle.
+Spectrum FallingSpectrum(int partials);
+// The fundamental 14 dB below the 2nd partial and 12 dB below the 3rd, as a small microphone or
+// a pluck near the bridge gives the low strings.
+Spectrum WeakFundamental(int partials);
+
+// A steady harmonic tone: partial n at exactly n * `hz`, constant, `peak` its highest level.
+// Starts with a 5 ms raised-cosine fade-in.
+std::vector<float> SteadyTone(double hz, const Spectrum &spectrum, double seconds, int rate,
+                              double peak = 0.5);
+
+struct Pluck {
+  double hz;                    // the fundamental partial's frequency: what a tuner must read
+  double inharmonicity = 1e-4;  // B: partial n at n f0 sqrt(1 + B n^2), f0 = hz / sqrt(1 + B)
+  Spectrum spectrum = FallingSpectrum(40);  // cut at the Nyquist frequency or 5 kHz
+  double fundamental_decay_db_per_s = 8.0;  // partial n decays n^0.7 times as fast
+  double noise_below_note_db = 20.0;  // white noise this far below the note's level, all along
+  double peak = 0.5;                  // the note's highest level
+  std::uint64_t seed = 1;             // phases and noise
+};
+
+// A plucked string: a 3 ms attack, then each partial decaying exponentially, the upper ones
+// faster; white noise whose level follows the note's own, `noise_below_note_db` below it.
+std::vector<float> PluckedNote(const Pluck &pluck, double seconds, int rate);
+
+// When the plucked note's level (RMS over all partials) has fallen `db` below its level at the
+// pluck, in seconds after the pluck.
+double DecayTime(const Pluck &pluck, double db, int rate);
+
+// White noise with this RMS level.
+std::vector<float> WhiteNoise(double rms, double seconds, int rate, std::uint64_t seed = 7);
+
+// Hard clipping at +-`limit`.
+std::vector<float> Clipped(std::vector<float> samples, float limit = 1.0f);
+
+// `lead_seconds` of silence followed by `samples`.
+std::vector<float> AfterSilence(const std::vector<float> &samples, double lead_seconds, int rate);
+
+}  // namespace listening_test
