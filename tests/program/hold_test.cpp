@@ -2,15 +2,11 @@
 // desktop, a click waits for the sequence to end, and a close request ends the program at once.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <functional>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -23,7 +19,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using test_support::DesktopSession;
-using test_support::Process;
+using test_support::SessionBus;
 using test_support::TempDir;
 using test_support::XClient;
 
@@ -93,32 +89,6 @@ std::optional<std::chrono::milliseconds> CloseAndTime(DesktopSession &session, X
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
                                                                sent);
 }
-
-// A private session bus, on which the accessibility bus is started on demand, as on a desktop.
-class SessionBus {
- public:
-  explicit SessionBus(const std::filesystem::path &runtime_directory) {
-    std::filesystem::create_directories(runtime_directory);
-    ::chmod(runtime_directory.c_str(), 0700);
-    int fds[2];
-    if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
-    daemon_ = std::make_unique<Process>(
-        std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--print-address=1"},
-        std::vector<std::string>{"XDG_RUNTIME_DIR=" + runtime_directory.string()}, ".", fds[1]);
-    ::close(fds[1]);
-    char address[512] = {};
-    const ssize_t got = ::read(fds[0], address, sizeof address - 1);
-    ::close(fds[0]);
-    if (got <= 0) throw std::runtime_error("dbus-daemon did not start");
-    environment_ = {"DBUS_SESSION_BUS_ADDRESS=" + std::string(address, std::strcspn(address, "\n")),
-                    "XDG_RUNTIME_DIR=" + runtime_directory.string()};
-  }
-  const std::vector<std::string> &environment() const { return environment_; }
-
- private:
-  std::unique_ptr<Process> daemon_;  // ending it ends the accessibility bus it started
-  std::vector<std::string> environment_;
-};
 
 struct ScreenReaderAnswer {
   std::chrono::milliseconds took;  // the whole query, the reader's own start included

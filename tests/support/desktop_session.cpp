@@ -1,6 +1,7 @@
 #include "tests/support/desktop_session.h"
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -20,6 +21,23 @@ namespace {
 constexpr int kMenuBarHeight = 24;
 
 }  // namespace
+
+SessionBus::SessionBus(const std::filesystem::path &runtime_directory) {
+  std::filesystem::create_directories(runtime_directory);
+  ::chmod(runtime_directory.c_str(), 0700);
+  int fds[2];
+  if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
+  daemon_ = std::make_unique<Process>(
+      std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--print-address=1"},
+      std::vector<std::string>{"XDG_RUNTIME_DIR=" + runtime_directory.string()}, ".", fds[1]);
+  ::close(fds[1]);
+  char address[512] = {};
+  const ssize_t got = ::read(fds[0], address, sizeof address - 1);
+  ::close(fds[0]);
+  if (got <= 0) throw std::runtime_error("dbus-daemon did not start");
+  environment_ = {"DBUS_SESSION_BUS_ADDRESS=" + std::string(address, std::strcspn(address, "\n")),
+                  "XDG_RUNTIME_DIR=" + runtime_directory.string()};
+}
 
 Xvfb::Xvfb(const std::filesystem::path &authority) {
   int fds[2];

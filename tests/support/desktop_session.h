@@ -11,6 +11,18 @@
 
 namespace test_support {
 
+// A private session bus, on which the accessibility bus is started on demand, as on a desktop.
+class SessionBus {
+ public:
+  explicit SessionBus(const std::filesystem::path &runtime_directory);
+  // The bus's address and the runtime folder, for the programs on it.
+  const std::vector<std::string> &environment() const { return environment_; }
+
+ private:
+  std::unique_ptr<Process> daemon_;  // ending it ends the accessibility bus it started
+  std::vector<std::string> environment_;
+};
+
 // A private X server on a display number of its own choosing; given an authority file, it lets in
 // only the clients that hold one of its cookies.
 class Xvfb {
