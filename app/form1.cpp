@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/ui/input_query.h"
+#include "platform/ui/layout.h"
 #include "tuning/concert_pitch.h"
 #include "tuning/description.h"
 #include "tuning/french_number.h"
@@ -17,22 +18,24 @@ std::array<TButton *, tuning::kStringCount> StringButtons(TForm1 &form) {
   return {form.Button1, form.Button2, form.Button3, form.Button4, form.Button5, form.Button6};
 }
 
+}  // namespace
+
 // Screen readers are told which of the two commands is in force, as nothing shows it.
-void ShowNotation(TForm1 &form, tuning::Notation notation) {
+void TForm1::ShowNotation(tuning::Notation notation) {
+  notation_ = notation;
   const tuning::LabelSet labels = tuning::Labels(notation);
-  const auto buttons = StringButtons(form);
+  const auto buttons = StringButtons(*this);
   for (int i = 0; i < tuning::kStringCount; ++i) buttons[i]->SetCaption(labels[i]);
   const auto in_force = [notation](tuning::Notation shown) {
     return shown == notation ? tuning::kNotationInForceDescription : "";
   };
-  form.Notationlatine1->SetDescription(in_force(tuning::Notation::Solfege));
-  form.Notationanglosaxonne1->SetDescription(in_force(tuning::Notation::Letter));
+  Notationlatine1->SetDescription(in_force(tuning::Notation::Solfege));
+  Notationanglosaxonne1->SetDescription(in_force(tuning::Notation::Letter));
+  if (listening_) listening_->SetNotation(notation);
 }
 
-}  // namespace
-
 void TForm1::FormCreate(TObject *) {
-  ShowNotation(*this, tuning::Notation::Letter);
+  ShowNotation(tuning::Notation::Letter);
   AddConcertPitchChoices();
   SetConcertA(tuning::kStandardConcertA);
   Button7->SetDescription(tuning::kArpeggioDescription);
@@ -58,6 +61,7 @@ void TForm1::SetConcertA(double concert_a) {
   for (int i = 0; i < tuning::kStringCount; ++i) {
     buttons[i]->SetDescription(tuning::Description(tuning::kStrings[i], concert_a));
   }
+  if (listening_) listening_->SetConcertA(concert_a);
   TMenuItem *checked = Autre1;
   for (const ConcertPitchItem &choice : concert_pitch_items_) {
     if (choice.concert_a == concert_a) checked = choice.item;
@@ -92,11 +96,11 @@ void TForm1::Quitter1Click(TObject *) {
 }
 
 void TForm1::Notationlatine1Click(TObject *) {
-  ShowNotation(*this, tuning::Notation::Solfege);
+  ShowNotation(tuning::Notation::Solfege);
 }
 
 void TForm1::Notationanglosaxonne1Click(TObject *) {
-  ShowNotation(*this, tuning::Notation::Letter);
+  ShowNotation(tuning::Notation::Letter);
 }
 
 void TForm1::Arreterleson1Click(TObject *) {
@@ -118,4 +122,9 @@ void TForm1::Autre1Click(TObject *) {
                                       return tuning::kConcertPitchRefusal;
                                     });
   SetConcertA(confirmed ? *tuning::ParseConcertPitch(typed) : concert_a_);
+}
+
+void TForm1::Ecouterlaguitare1Click(TObject *) {
+  if (!listening_) listening_ = NewForm<TListeningForm>(this);
+  listening_->Listen(*this, notation_, concert_a_);
 }

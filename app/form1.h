@@ -1,7 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
+#include "app/listening_form.h"
 #include "platform/ui/components.h"
 #include "platform/ui/form.h"
 #include "tuning/string_table.h"
@@ -29,6 +31,8 @@ class TForm1 : public TForm {
   TMenuItem *Arreterleson1 = nullptr;
   TMenuItem *Diapason1 = nullptr;
   TMenuItem *Autre1 = nullptr;
+  TMenuItem *N2 = nullptr;
+  TMenuItem *Ecouterlaguitare1 = nullptr;
   TLabel *Label2 = nullptr;
   TCheckBox *CheckBox1 = nullptr;
 
@@ -46,8 +50,11 @@ class TForm1 : public TForm {
   void Arreterleson1Click(TObject *Sender);
   void DiapasonClick(TObject *Sender);  // one of the listed concert pitches
   void Autre1Click(TObject *Sender);
+  void Ecouterlaguitare1Click(TObject *Sender);
 
   double ConcertA() const { return concert_a_; }
+  // Made when first asked for: nothing of it costs anything before.
+  TListeningForm *ListeningForm() const { return listening_.get(); }
 
  private:
   struct ConcertPitchItem {
@@ -57,9 +64,12 @@ class TForm1 : public TForm {
 
   void AddConcertPitchChoices();
   void SetConcertA(double concert_a);
+  void ShowNotation(tuning::Notation notation);
 
   std::vector<ConcertPitchItem> concert_pitch_items_;
   double concert_a_ = tuning::kStandardConcertA;  // each run starts at the standard
+  tuning::Notation notation_ = tuning::Notation::Letter;
+  std::unique_ptr<TListeningForm> listening_;
 };
 
 extern TForm1 *Form1;

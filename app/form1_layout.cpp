@@ -29,7 +29,9 @@ const TFormLayout<TForm1> &StoredLayout<TForm1>() {
               {&TForm1::Notationanglosaxonne1, "Notation anglo-saxonne", &TForm1::Notationanglosaxonne1Click},
               {&TForm1::N1, "-"},
               {&TForm1::Arreterleson1, "Arr\xEAter le son", &TForm1::Arreterleson1Click, VK_ESCAPE},
-              {&TForm1::Diapason1, "Diapason"}}},
+              {&TForm1::Diapason1, "Diapason"},
+              {&TForm1::N2, "-"},
+              {&TForm1::Ecouterlaguitare1, "\xC9" "couter la guitare\x85", &TForm1::Ecouterlaguitare1Click}}},
       },
       .controls = {
           {.member = &TForm1::Button1,   .bounds = {8, 16, 49, 25},    .caption = "E1",                      .font = {kFace, 15, fsBold, clBlack},                .tab_order = 0, .on_click = &TForm1::Button1Click},

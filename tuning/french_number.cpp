@@ -26,6 +26,16 @@ std::string Tenths(double value) {
   return text;
 }
 
+std::string FixedTenths(double value) {
+  const long tenths = std::lround(value * 10);
+  return (tenths < 0 ? "-" : "") + std::to_string(std::labs(tenths) / 10) + "," +
+         std::to_string(std::labs(tenths) % 10);
+}
+
+std::string Ordinal(int number) {
+  return std::to_string(number) + (number == 1 ? "re" : "e");
+}
+
 std::string Hertz(double frequency) {
   return Tenths(frequency) + " Hz";
 }

@@ -9,8 +9,14 @@ namespace tuning {
 // To a tenth, with a decimal comma, and no ",0" on a whole number: "82,4", "110".
 std::string Tenths(double value);
 
+// To a tenth, with a decimal comma, ",0" kept, so that figures line up: "110,0", "-3,2".
+std::string FixedTenths(double value);
+
 // "82,4 Hz"
 std::string Hertz(double frequency);
+
+// "1re", "2e" … "6e", as French writes ordinals.
+std::string Ordinal(int number);
 
 // A number typed to a tenth at most, with a decimal comma (or a point), spaces around it and
 // "Hz" after it allowed: "442,5", " 415 Hz". Nullopt for anything else.

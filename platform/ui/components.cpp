@@ -8,6 +8,7 @@
 #include "platform/ui/exception.h"
 #include "platform/ui/handle_event.h"
 #include "platform/ui/text.h"
+#include "platform/ui/tuning_needle.h"
 #include "platform/ui/widgets.h"
 
 namespace {
@@ -65,6 +66,14 @@ void TControl::SetDescription(std::string_view description) {
   widget_->widget->setAccessibleDescription(FromWindows1252(description));
 }
 
+void TControl::SetAccessibleName(std::string_view name) {
+  widget_->widget->setAccessibleName(FromWindows1252(name));
+}
+
+void TControl::SetVisible(bool visible) {
+  widget_->widget->setVisible(visible);
+}
+
 TButton::TButton(TForm &form)
     : TControl(std::make_unique<Widget>(new QPushButton(ClientOf(form)))) {
   QObject::connect(ButtonOf(*this), &QPushButton::clicked, Widget::Of(*this).receiver.get(),
@@ -99,6 +108,42 @@ TLabel::TLabel(TForm &form) : TControl(std::make_unique<Widget>(new QLabel(Clien
 
 void TLabel::ShowCaption() {
   static_cast<QLabel *>(WidgetOf(*this))->setText(FromWindows1252(Caption()));
+}
+
+TTuningNeedle::TTuningNeedle(TForm &form)
+    : TControl(std::make_unique<Widget>(
+          new ui::TuningNeedleWidget(ClientOf(form), kRangeCents, kInTuneCents))) {}
+
+void TTuningNeedle::SetPosition(std::optional<double> cents) {
+  static_cast<ui::TuningNeedleWidget *>(WidgetOf(*this))->SetPosition(cents);
+}
+
+// What a screen reader tells of it: its caption.
+void TTuningNeedle::ShowCaption() {
+  WidgetOf(*this)->setAccessibleName(FromWindows1252(Caption()));
+}
+
+TTimer::TTimer() : clock_(std::make_unique<Clock>()) {
+  QObject::connect(&clock_->timer, &QTimer::timeout,
+                   [this] { ui::HandleTimerEvent(OnTimer, this); });
+}
+
+TTimer::~TTimer() = default;
+
+void TTimer::SetInterval(int milliseconds) {
+  clock_->timer.setInterval(milliseconds);
+}
+
+void TTimer::SetEnabled(bool enabled) {
+  if (enabled) {
+    clock_->timer.start();
+  } else {
+    clock_->timer.stop();
+  }
+}
+
+bool TTimer::Enabled() const {
+  return clock_->timer.isActive();
 }
 
 TMenuItem::TMenuItem(std::unique_ptr<Action> action, std::string_view caption)

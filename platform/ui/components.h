@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,9 @@ class TControl : public TComponent {
   void SetCaption(std::string_view caption);
   // What a screen reader tells of it beside its caption.
   void SetDescription(std::string_view description);
+  // What a screen reader tells in place of its caption, from now on.
+  void SetAccessibleName(std::string_view name);
+  void SetVisible(bool visible);
 
  protected:
   explicit TControl(std::unique_ptr<Widget> widget);
@@ -70,6 +74,36 @@ class TLabel : public TControl {
 
  private:
   void ShowCaption() override;
+};
+
+// A needle that shows how far a string is from its note, from -50 to +50 cents, the in-tune zone
+// marked around 0 by its shape and the words "trop bas", "juste", "trop haut"; drawn in the
+// window's own colours. Hidden while there is nothing to show.
+class TTuningNeedle : public TControl {
+ public:
+  static constexpr double kRangeCents = 50.0;
+  static constexpr double kInTuneCents = 2.0;
+
+  explicit TTuningNeedle(TForm &form);
+  void SetPosition(std::optional<double> cents);  // clamped to the range; nothing hides it
+
+ private:
+  void ShowCaption() override;
+};
+
+// Calls OnTimer every interval while enabled.
+class TTimer : public TComponent {
+ public:
+  struct Clock;  // its Qt side, known inside the UI layer alone
+  TTimer();
+  ~TTimer() override;
+  void SetInterval(int milliseconds);
+  void SetEnabled(bool enabled);
+  bool Enabled() const;
+  TNotifyEvent OnTimer;
+
+ private:
+  std::unique_ptr<Clock> clock_;
 };
 
 // A menu command's keyboard shortcut, as a Windows virtual-key code; 0 for none.

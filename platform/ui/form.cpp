@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QScreen>
 
+#include <algorithm>
+
 #include "platform/ui/exception.h"
 #include "platform/ui/frame_extents.h"
 #include "platform/ui/input_hold.h"
@@ -84,6 +86,37 @@ void TForm::Show() {
   window_->window->show();
 }
 
+void TForm::ShowBeside(const TForm &other) {
+  if (!shown_) {
+    PlaceBeside(other);
+    shown_ = true;
+  }
+  window_->window->show();
+  window_->window->raise();
+  window_->window->activateWindow();
+}
+
+bool TForm::Visible() const {
+  return window_->window->isVisible();
+}
+
+void TForm::PlaceBeside(const TForm &other) {
+  QMainWindow *window = window_->window.get();
+  window->winId();
+  const QMargins frame =
+      FrameExtentsBeforeMapping(window->windowHandle()) / window->devicePixelRatio();
+  const QRect beside = WindowOf(other)->frameGeometry();
+  const QRect screen = WindowOf(other)->screen()->availableGeometry();
+  const QSize outer = window->size().grownBy(frame);
+  int left = beside.right() + 1;
+  if (left + outer.width() > screen.right() + 1) left = beside.left() - outer.width();
+  left =
+      std::clamp(left, screen.left(), std::max(screen.left(), screen.right() + 1 - outer.width()));
+  const int top = std::clamp(beside.top(), screen.top(),
+                             std::max(screen.top(), screen.bottom() + 1 - outer.height()));
+  window->setGeometry(QRect(QPoint(left, top) + QPoint(frame.left(), frame.top()), window->size()));
+}
+
 void TForm::PlaceAtScreenCentre() {
   QMainWindow *window = window_->window.get();
   window->winId();  // the window manager can tell the frame of a window that exists
@@ -137,6 +170,18 @@ TCheckBox *TForm::CreateCheckBox(const TControlStyle &style, bool caption_on_lef
 
 TLabel *TForm::CreateLabel(const TControlStyle &style) {
   return Adopt(std::make_unique<TLabel>(*this), style);
+}
+
+TTuningNeedle *TForm::CreateTuningNeedle(const TControlStyle &style) {
+  return Adopt(std::make_unique<TTuningNeedle>(*this), style);
+}
+
+TTimer *TForm::CreateTimer(int interval_milliseconds) {
+  auto timer = std::make_unique<TTimer>();
+  timer->SetInterval(interval_milliseconds);
+  TTimer *raw = timer.get();
+  components_.push_back(std::move(timer));
+  return raw;
 }
 
 TMainMenu *TForm::CreateMainMenu() {

@@ -32,6 +32,11 @@ class TForm : public TComponent {
   std::function<void()> OnCloseRequest;
   // Shows the window, centred on the screen the first time.
   void Show();
+  // Shows the window, beside `other` the first time (on its right, or its left where the screen
+  // ends), where the window manager lets a program place itself.
+  void ShowBeside(const TForm &other);
+  // Whether it is shown.
+  bool Visible() const;
 
   // The window's own size, the frame a window manager adds excluded.
   void SetUp(std::string_view caption, int width, int height, TColor color, const TFont &font);
@@ -39,6 +44,8 @@ class TForm : public TComponent {
   TCheckBox *CreateCheckBox(const TControlStyle &style, bool caption_on_left,
                             std::optional<TColor> background);
   TLabel *CreateLabel(const TControlStyle &style);
+  TTuningNeedle *CreateTuningNeedle(const TControlStyle &style);
+  TTimer *CreateTimer(int interval_milliseconds);
   TMainMenu *CreateMainMenu();
   // Keyboard focus moves through `controls` in this order.
   void SetTabOrder(const std::vector<TControl *> &controls);
@@ -46,6 +53,7 @@ class TForm : public TComponent {
  private:
   // By the outer edges of its frame, where the window manager tells the frame beforehand.
   void PlaceAtScreenCentre();
+  void PlaceBeside(const TForm &other);
   template <class Control>
   Control *Adopt(std::unique_ptr<Control> control, const TControlStyle &style);
 

@@ -40,6 +40,17 @@ void HandleEvent(const TNotifyEvent &handler, TObject *Sender) {
   }
 }
 
+void HandleTimerEvent(const TNotifyEvent &handler, TObject *Sender) {
+  if (!handler) return;
+  try {
+    handler(Sender);
+  } catch (const std::exception &error) {
+    Show(error);
+  } catch (...) {
+    Show(Exception("exception inconnue"));
+  }
+}
+
 void ShowEscapedExceptionsWith(std::function<void(const std::exception &)> show) {
   show_escaped = std::move(show);
 }

@@ -18,7 +18,8 @@ enum TAlignment { taLeftJustify, taRightJustify };  // of a check box's caption,
 
 template <class Form>
 struct TControlLayout {
-  std::variant<TButton * Form::*, TCheckBox * Form::*, TLabel * Form::*> member;
+  std::variant<TButton * Form::*, TCheckBox * Form::*, TLabel * Form::*, TTuningNeedle * Form::*>
+      member;
   TBounds bounds;
   const char *caption;
   TFont font;
@@ -50,8 +51,8 @@ struct TFormLayout {
   int width, height;  // the window's own size, menu bar included, frame excluded
   TColor color;
   TFont font;
-  TMainMenu *Form::*menu;
-  std::vector<TMenuLayout<Form>> menus;
+  TMainMenu *Form::*menu = nullptr;  // none where unset
+  std::vector<TMenuLayout<Form>> menus = {};
   std::vector<TControlLayout<Form>> controls;
   THandler<Form> on_create = nullptr;  // once every control is made
 };
@@ -91,6 +92,9 @@ TControl *AddControl(Form &form, const TControlLayout<Form> &row) {
   if (auto member = std::get_if<TCheckBox * Form::*>(&row.member)) {
     return form.**member = form.CreateCheckBox(style, row.alignment == taLeftJustify, row.color);
   }
+  if (auto member = std::get_if<TTuningNeedle * Form::*>(&row.member)) {
+    return form.**member = form.CreateTuningNeedle(style);
+  }
   return form.*std::get<TLabel * Form::*>(row.member) = form.CreateLabel(style);
 }
 
@@ -99,8 +103,10 @@ TControl *AddControl(Form &form, const TControlLayout<Form> &row) {
 template <class Form>
 void ApplyLayout(Form &form, const TFormLayout<Form> &layout) {
   form.SetUp(layout.caption, layout.width, layout.height, layout.color, layout.font);
-  form.*layout.menu = form.CreateMainMenu();
-  layout_detail::AddMenus(form, *(form.*layout.menu), layout.menus);
+  if (layout.menu != nullptr) {
+    form.*layout.menu = form.CreateMainMenu();
+    layout_detail::AddMenus(form, *(form.*layout.menu), layout.menus);
+  }
   std::vector<std::pair<int, TControl *>> focus_chain;
   for (const TControlLayout<Form> &row : layout.controls) {
     TControl *control = layout_detail::AddControl(form, row);

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QObject>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -35,6 +36,10 @@ struct TMenuItem::Action {
   QMenu *menu;  // null for a command
   QAction *action;
   std::unique_ptr<QObject> receiver = std::make_unique<QObject>();  // as a control's
+};
+
+struct TTimer::Clock {
+  QTimer timer;
 };
 
 struct TMainMenu::Bar {

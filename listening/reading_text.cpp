@@ -1,0 +1,40 @@
+#include "listening/reading_text.h"
+
+#include <cmath>
+
+#include "tuning/french_number.h"
+
+namespace listening {
+namespace {
+
+// French writes "cent" below two: "1,5 cent", "2,0 cents".
+std::string CentsInWords(double cents) {
+  const std::string figure = tuning::FixedTenths(std::abs(cents));
+  return figure + (std::lround(std::abs(cents) * 10) < 20 ? " cent" : " cents");
+}
+
+}  // namespace
+
+std::string Sentence(const StringOffset &offset, const char *label) {
+  std::string sentence = std::string(label) + ", " +
+                         tuning::Ordinal(tuning::GuitaristNumber(offset.string)) + " corde, ";
+  switch (offset.verdict) {
+    case Verdict::InTune:
+      return sentence + "juste";
+    case Verdict::TooLow:
+      return sentence + CentsInWords(offset.cents) + " trop bas";
+    case Verdict::TooHigh:
+      return sentence + CentsInWords(offset.cents) + " trop haut";
+  }
+  return sentence;
+}
+
+std::string Figures(const StringOffset &offset, double heard_hz, double concert_a) {
+  const std::string cents = tuning::FixedTenths(offset.cents);
+  return "la = " + tuning::Hertz(concert_a) + " \xB7 cible " +
+         tuning::FixedTenths(offset.target_hz) + " Hz \xB7 entendu " +
+         tuning::FixedTenths(heard_hz) + " Hz \xB7 " + (cents[0] == '-' ? "" : "+") + cents +
+         " cents";
+}
+
+}  // namespace listening

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "listening/string_offset.h"
+
+namespace listening {
+
+// What the listening window says, in Windows-1252 text as captions are.
+
+inline constexpr const char *kListeningText =
+    "J'\xE9"
+    "coute\x85";
+inline constexpr const char *kNoInputText = "Aucun micro trouv\xE9";
+inline constexpr const char *kInputLostText =
+    "Le micro a disparu ; j'\xE9"
+    "coute d\xE8s qu'il revient\x85";
+
+// The string heard, named with `label` (its caption in the notation in force) and its number as
+// guitarists count, then how far it is in words: "A1, 5e corde, 3,2 cents trop bas", "E3,
+// 1re corde, juste".
+std::string Sentence(const StringOffset &offset, const char *label);
+
+// The same in figures: "la = 440 Hz \xB7 cible 110,0 Hz \xB7 entendu 109,8 Hz \xB7 -3,2 cents".
+std::string Figures(const StringOffset &offset, double heard_hz, double concert_a);
+
+}  // namespace listening
