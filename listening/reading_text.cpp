@@ -7,10 +7,9 @@
 namespace listening {
 namespace {
 
-// French writes "cent" below two: "1,5 cent", "2,0 cents".
+// Only beyond two cents, where the string is out of tune: always plural in French.
 std::string CentsInWords(double cents) {
-  const std::string figure = tuning::FixedTenths(std::abs(cents));
-  return figure + (std::lround(std::abs(cents) * 10) < 20 ? " cent" : " cents");
+  return tuning::FixedTenths(std::abs(cents)) + " cents";
 }
 
 }  // namespace
