@@ -44,17 +44,22 @@ Transform TransformAt(std::span<const double> x, double omega) {
 PartialFit::PartialFit(double rate, std::size_t longest, double highest_partial_hz)
     : rate_(rate),
       highest_partial_hz_(highest_partial_hz),
-      fft_(std::bit_ceil(2 * longest)),
+      fft_(std::bit_ceil(longest)),
+      window_(longest),
       windowed_(longest),
       spectrum_(fft_.size()) {}
 
 std::optional<double> PartialFit::Fundamental(std::span<const float> samples, double rough_hz) {
   const std::size_t length = std::min(samples.size(), windowed_.size());
   samples = samples.last(length);
-  for (std::size_t j = 0; j < length; ++j) {
-    const double s = std::sin(std::numbers::pi * (double(j) + 0.5) / double(length));
-    windowed_[j] = s * s * samples[j];
+  if (window_length_ != length) {
+    for (std::size_t j = 0; j < length; ++j) {
+      const double s = std::sin(std::numbers::pi * (double(j) + 0.5) / double(length));
+      window_[j] = s * s;
+    }
+    window_length_ = length;
   }
+  for (std::size_t j = 0; j < length; ++j) windowed_[j] = window_[j] * samples[j];
   std::fill(spectrum_.begin(), spectrum_.end(), 0.0);
   std::copy_n(windowed_.begin(), length, spectrum_.begin());
   fft_.Transform(spectrum_);

@@ -47,7 +47,9 @@ class PartialFit {
   double rate_;
   double highest_partial_hz_;
   Fft fft_;
-  std::vector<double> windowed_;                // the stretch under its Hann window
+  std::vector<double> window_;  // Hann, over window_length_ samples
+  std::size_t window_length_ = 0;
+  std::vector<double> windowed_;                // the stretch under it
   std::vector<std::complex<double>> spectrum_;  // its FFT, zero-padded to fft_.size()
   std::array<Partial, kMostPartials> found_{};
   int found_count_ = 0;
