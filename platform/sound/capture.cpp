@@ -17,7 +17,9 @@ constexpr const char *kApplicationName = "Tivarel";
 constexpr const char *kApplicationId = "org.tivarel.Tivarel";
 constexpr const char *kStreamName = "\u00c9coute de la guitare";
 constexpr int kRetryMilliseconds = 1000;
-constexpr int kFragmentMilliseconds = 10;  // what the server gathers before it hands it over
+// What the server gathers before it hands it over: a tuner needs no quicker, and each hand-over
+// wakes the program.
+constexpr int kFragmentMilliseconds = 25;
 
 }  // namespace
 

@@ -17,8 +17,9 @@ constexpr double kTickEveryCents = 10.0;
 TuningNeedleWidget::TuningNeedleWidget(QWidget *parent, double range_cents, double in_tune_cents)
     : QWidget(parent), range_cents_(range_cents), in_tune_cents_(in_tune_cents) {}
 
+// Drawn again only where the needle moves by a tenth of a cent, what the window's figures show.
 void TuningNeedleWidget::SetPosition(std::optional<double> cents) {
-  if (cents) cents = std::clamp(*cents, -range_cents_, range_cents_);
+  if (cents) cents = std::round(std::clamp(*cents, -range_cents_, range_cents_) * 10) / 10;
   if (cents == cents_) return;
   cents_ = cents;
   update();
