@@ -13,6 +13,7 @@
 
 #include "app/form1.h"
 #include "platform/ui/application.h"
+#include "platform/ui/input_hold.h"
 #include "platform/ui/testing.h"
 #include "tests/support/audio_files.h"
 
@@ -63,6 +64,18 @@ TEST_F(ListeningForm, OpensOnDemandAndSaysWhenThereIsNoMicrophone) {
   EXPECT_TRUE(window->isVisible());
   EXPECT_TRUE(listening->Timer1->Enabled());
   window->close();
+}
+
+// A repeated note or the arpeggio holds the main window's input: the listening window still shows
+// what it hears meanwhile.
+TEST_F(ListeningForm, KeepsShowingWhatItHearsWhileASequenceHoldsTheMainWindow) {
+  form_->Ecouterlaguitare1->Click();
+  TListeningForm *listening = form_->ListeningForm();
+  const ui::HandlerRun held;  // nothing has run on the window's thread since the click
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return listening->Reading1->Caption() == "Aucun micro trouv\xE9"; }, kDeadlineMs))
+      << listening->Reading1->Caption();
+  WindowOf(*listening)->close();
 }
 
 }  // namespace
