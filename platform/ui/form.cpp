@@ -64,7 +64,12 @@ std::unique_ptr<TForm::Window> NewWindow() {
 
 }  // namespace
 
-TForm::TForm(TComponent *) : window_(NewWindow()) {
+// A form owned by another form is its window's companion: the desktop keeps it above its owner,
+// and closing the owner ends the program as it would alone.
+TForm::TForm(TComponent *Owner) : window_(NewWindow()) {
+  if (const auto *owner = dynamic_cast<const TForm *>(Owner)) {
+    window_->window->setParent(WindowOf(*owner), Qt::Window);
+  }
   window_->client->setAutoFillBackground(true);
   window_->window->setCentralWidget(window_->client);
   window_->window->installEventFilter(new CloseAfterHandler(this));

@@ -22,6 +22,7 @@ struct TControlStyle {
 class TForm : public TComponent {
  public:
   struct Window;  // its Qt side, known inside the UI layer alone
+  // Owned by another form, it goes before it.
   explicit TForm(TComponent *Owner);
   ~TForm() override;
 

@@ -3,10 +3,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -40,6 +42,12 @@ class ListeningSession {
     // No window manager gives the window the keyboard: a click on its empty middle does.
     session_.Click(130, 56, 20, 20);
     session_.Xdotool({"key", "--delay", "100", "alt+o", "Up", "Return"});
+  }
+
+  // "Menu › Quitter" from the main window; the wait status once the program has ended.
+  std::optional<int> Quit() {
+    session_.Click(130, 56, 20, 20);
+    return session_.Quit();
   }
 
   // What screen readers are told of the listening window's main label, once it says something
@@ -128,6 +136,10 @@ TEST(Listening, WithoutAMicrophoneTheWindowSaysSo) {
   SoundServer server(SoundServer::Kind::PulseAudio, folder.path() / "server");
   ListeningSession session(folder.path(), server);
   EXPECT_EQ(session.WaitForReading([](const std::string &) { return true; }), "Aucun micro trouvé");
+  // Quitting the main window ends the program, the listening window still open.
+  const std::optional<int> status = session.Quit();
+  ASSERT_TRUE(status) << "the program outlived its main window";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
 }
 
 }  // namespace
