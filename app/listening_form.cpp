@@ -13,6 +13,10 @@
 
 namespace {
 
+constexpr const char *kNeedleName =
+    "\xC9"
+    "cart en cents, de -50 \xE0 +50";
+
 // A screen reader is told the reading at most this often, never at every frame.
 constexpr long long kSayEveryMilliseconds = 1000;
 
@@ -71,9 +75,9 @@ TListeningForm::~TListeningForm() {
 void TListeningForm::FormCreate(TObject *) {
   Timer1 = CreateTimer(33);
   Timer1->OnTimer = [this](TObject *sender) { Timer1Timer(sender); };
-  Needle1->SetCaption(
-      "\xC9"
-      "cart en cents, de -50 \xE0 +50");
+  Needle1->SetCaption(kNeedleName);
+  // The reading holds the focus, so that a screen reader tells it as it changes.
+  Reading1->SetTabStop(true);
   OnCloseRequest = [this] { StopListening(); };
 }
 
@@ -86,6 +90,7 @@ void TListeningForm::Listen(const TForm &beside, tuning::Notation notation, doub
     Timer1->SetEnabled(true);
   }
   ShowBeside(beside);
+  Reading1->SetFocus();
 }
 
 void TListeningForm::StopListening() {

@@ -74,6 +74,14 @@ void TControl::SetVisible(bool visible) {
   widget_->widget->setVisible(visible);
 }
 
+void TControl::SetTabStop(bool tab_stop) {
+  widget_->widget->setFocusPolicy(tab_stop ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void TControl::SetFocus() {
+  widget_->widget->setFocus(Qt::OtherFocusReason);
+}
+
 TButton::TButton(TForm &form)
     : TControl(std::make_unique<Widget>(new QPushButton(ClientOf(form)))) {
   QObject::connect(ButtonOf(*this), &QPushButton::clicked, Widget::Of(*this).receiver.get(),

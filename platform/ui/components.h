@@ -35,6 +35,9 @@ class TControl : public TComponent {
   // What a screen reader tells in place of its caption, from now on.
   void SetAccessibleName(std::string_view name);
   void SetVisible(bool visible);
+  // Whether Tab stops on it; and, for one that takes the focus, taking it.
+  void SetTabStop(bool tab_stop);
+  void SetFocus();
 
  protected:
   explicit TControl(std::unique_ptr<Widget> widget);

@@ -47,6 +47,8 @@ TEST_F(ListeningForm, OpensOnDemandAndSaysWhenThereIsNoMicrophone) {
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Écoute – Tivarel"));
   EXPECT_FALSE(window->isModal());
+  EXPECT_EQ(window->focusWidget(), WidgetOf(*listening->Reading1))
+      << "the reading does not hold the focus, where a screen reader follows it";
   EXPECT_TRUE(QTest::qWaitFor(
       [&] { return listening->Reading1->Caption() == "Aucun micro trouv\xE9"; }, kDeadlineMs))
       << listening->Reading1->Caption();
