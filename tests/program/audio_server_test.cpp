@@ -137,18 +137,25 @@ std::vector<std::size_t> Dropouts(const std::vector<float> &samples, Region regi
   return dropouts;
 }
 
-// The largest step from one sample to the next in `region`, but for those into and out of a run
-// of silence: a cycle the server missed (see below) steps to silence and back, a cut does not.
-float LargestStepOutsideHoles(const std::vector<float> &samples, Region region) {
+// Runs of silence in `region` longer than a zero crossing's: a cycle the server missed (see below).
+std::vector<Region> Holes(const std::vector<float> &samples, Region region) {
   constexpr std::size_t kLongestZeroCrossing = 8;
-  std::vector<bool> in_hole(region.size(), false);
+  std::vector<Region> holes;
   for (std::size_t i = region.begin; i < region.end;) {
     std::size_t end = i;
     while (end < region.end && samples[end] == 0.0f) ++end;
-    if (end - i > kLongestZeroCrossing) {
-      for (std::size_t k = i; k < end; ++k) in_hole[k - region.begin] = true;
-    }
+    if (end - i > kLongestZeroCrossing) holes.push_back({i, end});
     i = std::max(end, i + 1);
+  }
+  return holes;
+}
+
+// The largest step from one sample to the next in `region`, but for those into and out of a hole:
+// a missed cycle steps to silence and back, a cut does not.
+float LargestStepOutsideHoles(const std::vector<float> &samples, Region region) {
+  std::vector<bool> in_hole(region.size(), false);
+  for (const Region &hole : Holes(samples, region)) {
+    for (std::size_t k = hole.begin; k < hole.end; ++k) in_hole[k - region.begin] = true;
   }
   float largest = 0.0f;
   for (std::size_t i = region.begin + 1; i < region.end; ++i) {
@@ -156,6 +163,20 @@ float LargestStepOutsideHoles(const std::vector<float> &samples, Region region) 
     largest = std::max(largest, std::abs(samples[i] - samples[i - 1]));
   }
   return largest;
+}
+
+// The longest stretch of `region` between its holes: a missed cycle delays what follows it, and a
+// pitch measured across it would be off by the jump in phase.
+Region LongestStretchBetweenHoles(const std::vector<float> &samples, Region region) {
+  Region longest{region.begin, region.begin};
+  std::size_t from = region.begin;
+  std::vector<Region> holes = Holes(samples, region);
+  holes.push_back({region.end, region.end});
+  for (const Region &hole : holes) {
+    if (hole.begin - from > longest.size()) longest = {from, hole.begin};
+    from = hole.end;
+  }
+  return longest;
 }
 
 double Pitch(const std::vector<float> &samples, std::size_t begin, double hz) {
@@ -311,7 +332,13 @@ TEST_P(ServerCut, ACutAndQuittingFadeOutWithoutAClick) {
       LargestStepOutsideHoles(samples, {heard.end - kMonitorRate, heard.end - kMonitorRate / 2}));
   EXPECT_LE(LargestStepOutsideHoles(samples, heard), 1.5f * notes)
       << "a step larger than the notes' own: the cut or the quit clicks";
-  const double e3 = Pitch(samples, heard.end - kMonitorRate - kMonitorRate / 4, kStringHz[5]);
+  const Region e3_heard = LongestStretchBetweenHoles(
+      samples, {heard.end - kMonitorRate - kMonitorRate / 4, heard.end - kMonitorRate / 4});
+  ASSERT_GE(e3_heard.size(), std::size_t(kMonitorRate / 2)) << "E3 broken up by the server";
+  const std::vector<float> e3_samples(samples.begin() + std::ptrdiff_t(e3_heard.begin),
+                                      samples.begin() + std::ptrdiff_t(e3_heard.end));
+  const double e3 = test_support::EstimateFrequency(e3_samples, kMonitorRate, kStringHz[5] * 0.97,
+                                                    kStringHz[5] * 1.03);
   EXPECT_NEAR(test_support::Cents(e3, kStringHz[5]), 0.0, 0.5);
 }
 
