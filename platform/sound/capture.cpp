@@ -3,18 +3,14 @@
 
 #include "platform/sound/capture.h"
 
-#include <pthread.h>
-#include <pulse/pulseaudio.h>
-
-#include <csignal>
 #include <cstdint>
 #include <string>
+
+#include "platform/sound/pulse_client.h"
 
 namespace sound {
 namespace {
 
-constexpr const char *kApplicationName = "Tivarel";
-constexpr const char *kApplicationId = "org.tivarel.Tivarel";
 constexpr const char *kStreamName = "\u00c9coute de la guitare";
 constexpr int kRetryMilliseconds = 1000;
 // What the server gathers before it hands it over: a tuner needs no quicker, and each hand-over
@@ -26,18 +22,11 @@ constexpr int kFragmentMilliseconds = 25;
 class Capture::Impl {
  public:
   explicit Impl(Handlers handlers) : handlers_(std::move(handlers)) {
-    loop_ = pa_threaded_mainloop_new();
+    loop_ = StartClientLoop();
     if (loop_ == nullptr) return;
-    // As the output's loop: SIGINT and SIGTERM stay with the threads that handle them.
-    sigset_t signals, previous;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &signals, &previous);
     pa_threaded_mainloop_lock(loop_);
-    if (pa_threaded_mainloop_start(loop_) == 0) Connect();
+    Connect();
     pa_threaded_mainloop_unlock(loop_);
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   }
 
   ~Impl() {
@@ -60,13 +49,7 @@ class Capture::Impl {
   }
 
   void Connect() {
-    pa_proplist *properties = pa_proplist_new();
-    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, kApplicationName);
-    pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, kApplicationId);
-    pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME, kApplicationId);
-    context_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), kApplicationName,
-                                            properties);
-    pa_proplist_free(properties);
+    context_ = NewClientContext(loop_);
     if (context_ == nullptr) return RetryLater();
     pa_context_set_state_callback(
         context_, [](pa_context *, void *self) { static_cast<Impl *>(self)->OnContextState(); },

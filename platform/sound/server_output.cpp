@@ -9,19 +9,17 @@
 
 #include "platform/sound/server_output.h"
 
-#include <pthread.h>
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <vector>
+
+#include "platform/sound/pulse_client.h"
 
 namespace sound {
 namespace {
 
-constexpr const char *kApplicationName = "Tivarel";
-constexpr const char *kApplicationId = "org.tivarel.Tivarel";
 constexpr const char *kStreamName = "Note de référence";
 
 // The latency asked of the server: what it mixes ahead of the loudspeaker. Low, so that a press
@@ -70,7 +68,6 @@ class ServerOutput final : public Output {
   Frame Frames(int milliseconds) const { return Frame(rate_) * milliseconds / 1000; }
   static constexpr std::size_t kFrameBytes = sizeof(float);
 
-  bool StartLoop();
   bool CreateStream();
   // Waits, the loop's lock released meanwhile, until `done` holds; false when the server failed
   // or did not answer in time.
@@ -131,30 +128,12 @@ void SignalLoop(pa_stream *, int, void *self) {
   pa_threaded_mainloop_signal(static_cast<ServerOutput *>(self)->loop_, 0);
 }
 
-bool ServerOutput::StartLoop() {
-  loop_ = pa_threaded_mainloop_new();
-  if (loop_ == nullptr) return false;
-  // The loop's thread never takes SIGINT or SIGTERM: their handler waits for it to play a fade.
-  sigset_t signals, previous;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &signals, &previous);
-  const bool started = pa_threaded_mainloop_start(loop_) == 0;
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  return started;
-}
-
+// The loop's thread never takes SIGINT or SIGTERM: their handler waits for it to play a fade.
 bool ServerOutput::Connect() {
-  if (!StartLoop()) return false;
+  loop_ = StartClientLoop();
+  if (loop_ == nullptr) return false;
   Lock();
-  pa_proplist *properties = pa_proplist_new();
-  pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, kApplicationName);
-  pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, kApplicationId);
-  pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME, kApplicationId);
-  context_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), kApplicationName,
-                                          properties);
-  pa_proplist_free(properties);
+  context_ = NewClientContext(loop_);
   bool connected = false;
   if (context_ != nullptr) {
     pa_context_set_state_callback(

@@ -302,26 +302,30 @@ struct ServerAtRate {
   int rate;
 };
 
-class ServerCut : public testing::TestWithParam<ServerAtRate> {};
+// The program through a private server at the row's rate, the server's monitor recorded.
+class ThroughServerAtRate : public testing::TestWithParam<ServerAtRate> {
+ protected:
+  TempDir folder_;
+  SoundServer server_{GetParam().kind, folder_.path() / "server", GetParam().rate};
+  Monitor monitor_{server_};
+  DesktopSession session_{
+      {kProgram}, folder_.path(), folder_.path() / "unused.raw", ThroughServer(server_)};
+};
+
+class ServerCut : public ThroughServerAtRate {};
 
 TEST_P(ServerCut, ACutAndQuittingFadeOutWithoutAClick) {
-  TempDir folder;
-  SoundServer server(GetParam().kind, folder.path() / "server", GetParam().rate);
-  ASSERT_TRUE(server.Answers());
-  Monitor monitor(server);
-  DesktopSession session({kProgram}, folder.path(), folder.path() / "unused.raw",
-                         ThroughServer(server));
-  const std::size_t from = monitor.size();
-  session.ClickStringButton(1);
-  ASSERT_TRUE(monitor.Onset(from, 10s)) << "E1 never reached the server";
-  ASSERT_TRUE(monitor.WaitFor(monitor.size() + kMonitorRate, 10s));
-  session.ClickStringButton(6);  // cuts E1
-  ASSERT_TRUE(monitor.WaitFor(monitor.size() + kMonitorRate + kMonitorRate / 2, 10s));
-  const auto status = session.Quit();  // while E3 sounds
+  const std::size_t from = monitor_.size();
+  session_.ClickStringButton(1);
+  ASSERT_TRUE(monitor_.Onset(from, 10s)) << "E1 never reached the server";
+  ASSERT_TRUE(monitor_.WaitFor(monitor_.size() + kMonitorRate, 10s));
+  session_.ClickStringButton(6);  // cuts E1
+  ASSERT_TRUE(monitor_.WaitFor(monitor_.size() + kMonitorRate + kMonitorRate / 2, 10s));
+  const auto status = session_.Quit();  // while E3 sounds
   ASSERT_TRUE(status && WIFEXITED(*status));
-  ASSERT_TRUE(monitor.WaitFor(monitor.size() + kMonitorRate / 4, 10s));
+  ASSERT_TRUE(monitor_.WaitFor(monitor_.size() + kMonitorRate / 4, 10s));
 
-  const std::vector<float> samples = monitor.Samples();
+  const std::vector<float> samples = monitor_.Samples();
   const std::vector<Region> regions =
       test_support::SoundingRegions(samples, kMonitorRate / 4, from);
   ASSERT_EQ(regions.size(), 1u) << "E1 cut into E3, then silence";
@@ -348,28 +352,22 @@ std::string ServerAndRate(const testing::TestParamInfo<ServerAtRate> &info) {
 
 // Option › Diapason › "la = 442 Hz", chosen from the keyboard: the low and the high E heard
 // through the server at their pitch for that A, whatever the server's rate.
-class ServerConcertPitch : public testing::TestWithParam<ServerAtRate> {};
+class ServerConcertPitch : public ThroughServerAtRate {};
 
 TEST_P(ServerConcertPitch, La442TunesEveryNote) {
   constexpr double kRatio = 442.0 / 440.0;
-  TempDir folder;
-  SoundServer server(GetParam().kind, folder.path() / "server", GetParam().rate);
-  ASSERT_TRUE(server.Answers());
-  Monitor monitor(server);
-  DesktopSession session({kProgram}, folder.path(), folder.path() / "unused.raw",
-                         ThroughServer(server));
   // By the access keys the menus show: Option, Diapason, "la = 44_2 Hz"; the window takes the
   // keyboard once clicked, as there is no window manager to give it.
-  session.Click(130, 56, 20, 20);
-  session.Xdotool({"key", "--delay", "100", "alt+o", "d", "2"});
-  const std::size_t from = monitor.size();
+  session_.Click(130, 56, 20, 20);
+  session_.Xdotool({"key", "--delay", "100", "alt+o", "d", "2"});
+  const std::size_t from = monitor_.size();
   const std::size_t note = std::size_t(3.5 * kMonitorRate / kRatio);
   for (const int position : {1, 6}) {
-    session.ClickStringButton(position);
-    ASSERT_TRUE(monitor.Onset(monitor.size(), 10s)) << "string " << position << " never sounded";
-    ASSERT_TRUE(monitor.WaitFor(monitor.size() + note + kMonitorRate / 2, 10s));  // and a rest
+    session_.ClickStringButton(position);
+    ASSERT_TRUE(monitor_.Onset(monitor_.size(), 10s)) << "string " << position << " never sounded";
+    ASSERT_TRUE(monitor_.WaitFor(monitor_.size() + note + kMonitorRate / 2, 10s));  // and a rest
   }
-  const std::vector<float> samples = monitor.Samples();
+  const std::vector<float> samples = monitor_.Samples();
   const std::vector<Region> regions =
       test_support::SoundingRegions(samples, kMonitorRate / 4, from);
   ASSERT_EQ(regions.size(), 2u) << "E1 then E3, each whole";

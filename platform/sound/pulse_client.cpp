@@ -1,0 +1,41 @@
+#include "platform/sound/pulse_client.h"
+
+#include <pthread.h>
+
+#include <csignal>
+
+namespace sound {
+namespace {
+
+constexpr const char *kApplicationName = "Tivarel";
+constexpr const char *kApplicationId = "org.tivarel.Tivarel";
+
+}  // namespace
+
+pa_threaded_mainloop *StartClientLoop() {
+  pa_threaded_mainloop *loop = pa_threaded_mainloop_new();
+  if (loop == nullptr) return nullptr;
+  sigset_t signals, previous;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, &previous);
+  const bool started = pa_threaded_mainloop_start(loop) == 0;
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  if (started) return loop;
+  pa_threaded_mainloop_free(loop);
+  return nullptr;
+}
+
+pa_context *NewClientContext(pa_threaded_mainloop *loop) {
+  pa_proplist *properties = pa_proplist_new();
+  pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, kApplicationName);
+  pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, kApplicationId);
+  pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME, kApplicationId);
+  pa_context *context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop),
+                                                     kApplicationName, properties);
+  pa_proplist_free(properties);
+  return context;
+}
+
+}  // namespace sound
