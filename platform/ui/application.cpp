@@ -13,6 +13,7 @@
 #include "platform/ui/input_hold.h"
 #include "platform/ui/session_bus.h"
 #include "platform/ui/style.h"
+#include "platform/ui/typing_order.h"
 
 TApplication *Application = nullptr;
 
@@ -33,6 +34,7 @@ constexpr const char *kIconResource = ":/application-icon.xpm";
 
 struct TApplication::Toolkit {
   QApplication qt{argument_count, arguments};
+  TypingOrder typing_order;
 };
 
 TApplication::TApplication() {
@@ -56,6 +58,7 @@ void TApplication::Initialize() {
   QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
   QGuiApplication::setDesktopFileName(kDesktopFileName);
   toolkit_ = std::make_unique<Toolkit>();
+  toolkit_->qt.installEventFilter(&toolkit_->typing_order);
   QApplication::setStyle(new Style);  // the application owns it
   if (QFile::exists(kIconResource)) QApplication::setWindowIcon(QIcon(kIconResource));
 }

@@ -7,6 +7,7 @@
 #include "platform/ui/described_menu_item.h"
 #include "platform/ui/exception.h"
 #include "platform/ui/handle_event.h"
+#include "platform/ui/menu_bar.h"
 #include "platform/ui/text.h"
 #include "platform/ui/tuning_needle.h"
 #include "platform/ui/widgets.h"
@@ -40,6 +41,13 @@ struct ShortCutKey {
 constexpr ShortCutKey kShortCutKeys[] = {{VK_ESCAPE, Qt::Key_Escape, u"\u00C9chap"}};
 
 constexpr const char *kSeparator = "-";
+
+// The menu bar of `form`'s window, made for it.
+QMenuBar *NewMenuBar(const TForm &form) {
+  auto *bar = new MenuBar;
+  WindowOf(form)->setMenuBar(bar);  // which owns it
+  return bar;
+}
 
 // Where `form`'s controls stand.
 QWidget *ClientOf(const TForm &form) {
@@ -217,7 +225,7 @@ void TMenuItem::Click() {
   action_->action->trigger();
 }
 
-TMainMenu::TMainMenu(TForm &form) : bar_(std::make_unique<Bar>(WindowOf(form)->menuBar())) {}
+TMainMenu::TMainMenu(TForm &form) : bar_(std::make_unique<Bar>(NewMenuBar(form))) {}
 
 TMainMenu::~TMainMenu() = default;
 

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QStyle>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 #include <set>
@@ -91,6 +92,29 @@ TEST_F(AccessKeys, OpenTheMenusAndChooseTheirCommandsAsBefore) {
   QWidget *menu = QApplication::activePopupWidget();
   ASSERT_EQ(menu, ActionOf(*form_->Menu1)->menu());
   QTest::keyClick(menu, Qt::Key_Q);
+  EXPECT_FALSE(window()->isVisible()) << "Quitter";
+}
+
+// As the display delivers keys, to the window rather than straight to a widget: access keys
+// choose commands, and Alt pressed and released alone moves to the menu bar.
+TEST_F(AccessKeys, AsTheDisplayDeliversThemKeysChooseCommandsAndAltAloneMovesToTheMenuBar) {
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+  QWindow *display = window()->windowHandle();
+  QTest::keyClick(display, Qt::Key_O, Qt::AltModifier);
+  ASSERT_EQ(QApplication::activePopupWidget(), ActionOf(*form_->Option1)->menu());
+  QTest::keyClick(display, Qt::Key_N);
+  EXPECT_EQ(form_->Button3->Caption(),
+            "r\xE9"
+            "2");
+
+  QApplication::setActiveWindow(window());  // the offscreen platform leaves the closed menu active
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+  QTest::keyClick(display, Qt::Key_Alt);
+  EXPECT_TRUE(bar()->hasFocus()) << "Alt alone did not move to the menu bar";
+  EXPECT_EQ(bar()->activeAction(), ActionOf(*form_->Menu1));
+  QTest::keyClick(display, Qt::Key_Return);
+  ASSERT_EQ(QApplication::activePopupWidget(), ActionOf(*form_->Menu1)->menu());
+  QTest::keyClick(display, Qt::Key_Q);
   EXPECT_FALSE(window()->isVisible()) << "Quitter";
 }
 
