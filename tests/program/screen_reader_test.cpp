@@ -32,6 +32,8 @@ using test_support::TempDir;
 const std::string kProgram = TIVAREL_PROGRAM;
 const std::string kScreenReader = TIVAREL_SLOW_SCREEN_READER;
 const std::filesystem::path kSounds = TIVAREL_SOUNDS_DIR;
+// Under the sanitizers, what the program may leave behind while a reader holds a key.
+const std::string kLeakSuppressions = TIVAREL_SCREEN_READER_LEAKS;
 constexpr int kTries = 20;
 constexpr int kRate = 44100;
 // From one key to the next, as a quick hand types: M 12 ms after Alt.
@@ -205,8 +207,11 @@ class ScreenReaderListening : public testing::TestWithParam<KeyboardPath> {
   // The program, its window active and its keys going through the reader.
   DesktopSession &StartProgram() {
     session_.reset();
+    std::vector<std::string> environment = bus_.environment();
+    environment.push_back("LSAN_OPTIONS=suppressions=" + kLeakSuppressions +
+                          ":print_suppressions=0");
     session_.emplace(std::vector<std::string>{kProgram}, folder_.path(), capture_path(),
-                     bus_.environment());
+                     environment);
     // With no window manager, a click gives the window the keyboard: on the line of text,
     // which does nothing else.
     session_->Click(160, 64, 266, 16);
