@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/ui/components.h"
+#include "listening/session.h"
 #include "platform/ui/form.h"
 #include "tuning/string_table.h"
 
@@ -30,16 +31,14 @@ class TListeningForm : public TForm {
   // measured against `concert_a`, which the main window may change meanwhile.
   void Listen(const TForm &beside, tuning::Notation notation, double concert_a);
   void SetNotation(tuning::Notation notation) { notation_ = notation; }
-  void SetConcertA(double concert_a) { concert_a_ = concert_a; }
-
-  struct Heard;  // what the capture's thread hands over
+  void SetConcertA(double concert_a);
 
  private:
   void StopListening();
   void Say(const std::string &sentence);
 
-  std::shared_ptr<Heard> heard_;
-  std::unique_ptr<sound::Capture> capture_;
+  std::unique_ptr<listening::Session> session_;
+  std::unique_ptr<sound::Capture> capture_;  // feeds session_: made after it, gone before it
   tuning::Notation notation_ = tuning::Notation::Letter;
   double concert_a_ = tuning::kStandardConcertA;
   std::string said_;  // what screen readers were last told

@@ -1,0 +1,149 @@
+#include "listening/session.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <stdexcept>
+
+#include "listening/pitch_detector.h"
+
+namespace listening {
+namespace {
+
+// A peak above this is something heard: a note too weak to read is said to be so.
+constexpr double kHeardDb = -70.0;
+// Unpitched this long while something is heard, the signal is too weak (or not a note).
+constexpr double kTooWeakAfterSeconds = 0.5;
+
+double Decibels(double amplitude) {
+  return amplitude > 1e-6 ? 20 * std::log10(amplitude) : -120.0;
+}
+
+}  // namespace
+
+struct Session::State {
+  double concert_a;
+  Input input = Input::Unknown;
+  int rate = 0;
+  std::unique_ptr<PitchDetector> detector;  // used on the capture's thread alone
+  std::vector<Reading> readings;            // the latest samples', on the same thread
+  std::int64_t frames = 0;  // heard since listening started
+
+  // The input's peak, in stretches of kLevelSeconds: the latest whole one and the one filling.
+  float level_peak = 0.0f, filling_peak = 0.0f;
+  std::int64_t filling_frames = 0;
+
+  std::optional<HeardNote> note;
+  std::int64_t note_frame = 0;      // when the note's latest reading was made
+  std::int64_t pitched_frame = -1;  // the latest pitched reading, or -1
+  struct Point {
+    std::int64_t frame;
+    double cents;
+    int position;
+  };
+  std::deque<Point> trace;
+
+  double Seconds(std::int64_t frame_count) const {
+    return rate > 0 ? double(frame_count) / rate : 0.0;
+  }
+
+  void Take(const Reading &reading) {
+    if (!reading.pitched) {
+      if (note) note->sounding = false;
+      return;
+    }
+    pitched_frame = reading.end_frame;
+    const StringOffset offset = NearestString(reading.hz, concert_a);
+    note = HeardNote{.offset = offset, .hz = reading.hz, .sounding = true};
+    note_frame = reading.end_frame;
+    trace.push_back({reading.end_frame, offset.cents, offset.string.position});
+    const auto oldest = reading.end_frame - std::int64_t(kTraceSeconds * rate);
+    while (!trace.empty() && trace.front().frame < oldest) trace.pop_front();
+  }
+};
+
+Session::Session(double concert_a) : state_(std::make_unique<State>()) {
+  state_->concert_a = concert_a;
+}
+
+Session::~Session() = default;
+
+void Session::SetConcertA(double concert_a) {
+  const std::lock_guard lock(mutex_);
+  state_->concert_a = concert_a;
+  state_->note.reset();
+  state_->trace.clear();
+}
+
+void Session::InputChanged(Input input, int rate) {
+  std::unique_ptr<PitchDetector> detector;
+  if (input == Input::Listening) {
+    try {
+      detector = std::make_unique<PitchDetector>(rate);
+    } catch (const std::invalid_argument &) {
+      input = Input::None;  // a rate nothing can read
+    }
+  }
+  const std::lock_guard lock(mutex_);
+  State &s = *state_;
+  s.input = input;
+  s.rate = detector ? rate : 0;
+  s.detector = std::move(detector);
+  s.frames = 0;
+  s.level_peak = s.filling_peak = 0.0f;
+  s.filling_frames = 0;
+  s.pitched_frame = -1;
+  s.trace.clear();
+  if (s.note) s.note->sounding = false;
+  s.note_frame = 0;
+}
+
+void Session::Heard(std::span<const float> samples) {
+  // The detector is the capture thread's alone: only what it found is handed over under the lock.
+  PitchDetector *detector;
+  {
+    const std::lock_guard lock(mutex_);
+    detector = state_->detector.get();
+  }
+  if (!detector) return;
+  std::vector<Reading> &readings = state_->readings;
+  readings.clear();
+  detector->Feed(samples, [&readings](const Reading &reading) { readings.push_back(reading); });
+
+  const std::lock_guard lock(mutex_);
+  State &s = *state_;
+  const auto level_frames = std::int64_t(kLevelSeconds * s.rate);
+  for (const float sample : samples) {
+    const float size = std::isfinite(sample) ? std::abs(sample) : 0.0f;
+    s.filling_peak = std::max(s.filling_peak, size);
+    if (++s.filling_frames == level_frames) {
+      s.level_peak = s.filling_peak;
+      s.filling_peak = 0.0f;
+      s.filling_frames = 0;
+    }
+  }
+  s.frames += std::int64_t(samples.size());
+  for (const Reading &reading : readings) s.Take(reading);
+}
+
+Snapshot Session::Latest() const {
+  const std::lock_guard lock(mutex_);
+  const State &s = *state_;
+  Snapshot snapshot;
+  snapshot.input = s.input;
+  snapshot.level_db = Decibels(std::max(s.level_peak, s.filling_peak));
+  if (s.note) {
+    snapshot.note = s.note;
+    if (!s.note->sounding) snapshot.note->seconds_ago = s.Seconds(s.frames - s.note_frame);
+  }
+  const double unpitched_for = s.Seconds(s.frames - std::max<std::int64_t>(s.pitched_frame, 0));
+  snapshot.too_weak = s.input == Input::Listening && snapshot.level_db > kHeardDb &&
+                      unpitched_for > kTooWeakAfterSeconds;
+  snapshot.trace.reserve(s.trace.size());
+  for (const State::Point &point : s.trace) {
+    snapshot.trace.push_back({s.Seconds(s.frames - point.frame), point.cents, point.position});
+  }
+  return snapshot;
+}
+
+}  // namespace listening

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "listening/string_offset.h"
+#include "tuning/string_table.h"
+
+namespace listening {
+
+// What the input is doing, as the listening window tells it.
+enum class Input {
+  Unknown,    // nothing told yet
+  None,       // no microphone on the desktop
+  Lost,       // the microphone or the sound server went away
+  Listening,  // samples come
+};
+
+// The string last heard and how far it is from its note.
+struct HeardNote {
+  StringOffset offset;
+  double hz = 0.0;             // the fundamental partial heard
+  bool sounding = false;       // false once the note has died: the last reading, kept
+  double seconds_ago = 0.0;    // since that reading; 0 while the note sounds
+};
+
+// One reading of the trace, the latest last.
+struct TracePoint {
+  double seconds_ago = 0.0;
+  double cents = 0.0;  // from the string then heard
+  int position = 0;    // that string, 1 to 6
+};
+
+// What the window shows at one moment.
+struct Snapshot {
+  Input input = Input::Unknown;
+  double level_db = -120.0;  // the input's peak over the latest kLevelSeconds, dBFS
+  bool too_weak = false;     // something is heard, too weakly to read
+  std::optional<HeardNote> note;  // nothing before the first note
+  std::vector<TracePoint> trace;  // the last kTraceSeconds of readings
+};
+
+// Between the capture and the window: takes the input's state and samples on the capture's
+// thread, and gives the latest snapshot to any thread. Its clock is the input's own frames, so a
+// test can feed it samples and read what the window would show, in process.
+class Session {
+ public:
+  static constexpr double kTraceSeconds = 10.0;
+  static constexpr double kLevelSeconds = 0.1;
+
+  explicit Session(double concert_a = tuning::kStandardConcertA);
+  ~Session();
+  Session(const Session &) = delete;
+  Session &operator=(const Session &) = delete;
+
+  void SetConcertA(double concert_a);
+
+  // From the capture's thread.
+  void InputChanged(Input input, int rate);  // `rate` in Hz while listening
+  void Heard(std::span<const float> samples);
+
+  [[nodiscard]] Snapshot Latest() const;
+
+ private:
+  struct State;
+  mutable std::mutex mutex_;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace listening
