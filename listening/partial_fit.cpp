@@ -16,6 +16,7 @@ constexpr double kToleranceBins = 1.5;         // at least, in bins of the stret
 constexpr double kNeighbourShare = 0.35;       // of the fundamental: never reach a neighbour
 constexpr int kNewtonSteps = 2;
 constexpr double kLargestNewtonMove = 1.5;  // in bins of the stretch's length: beyond, no peak
+constexpr double kOwnFundamentalApart = 3.0;  // its uncertainties from the fit: read on its own
 
 // The transform at angular frequency `omega` and its first two derivatives with respect to it.
 struct Transform {
@@ -41,40 +42,33 @@ Transform TransformAt(std::span<const double> x, double omega) {
 
 }  // namespace
 
-PartialFit::PartialFit(double rate, std::size_t longest, double highest_partial_hz)
-    : rate_(rate),
-      highest_partial_hz_(highest_partial_hz),
-      fft_(std::bit_ceil(longest)),
-      window_(longest),
-      windowed_(longest),
-      spectrum_(fft_.size()) {}
+PartialFit::PartialFit(std::size_t longest, double highest_partial_hz)
+    : highest_partial_hz_(highest_partial_hz) {
+  powers_.reserve(std::bit_ceil(longest) / 2);
+}
 
-std::optional<double> PartialFit::Fundamental(std::span<const float> samples, double rough_hz) {
-  const std::size_t length = std::min(samples.size(), windowed_.size());
-  samples = samples.last(length);
-  if (window_length_ != length) {
-    for (std::size_t j = 0; j < length; ++j) {
-      const double s = std::sin(std::numbers::pi * (double(j) + 0.5) / double(length));
-      window_[j] = s * s;
-    }
-    window_length_ = length;
-  }
-  for (std::size_t j = 0; j < length; ++j) windowed_[j] = window_[j] * samples[j];
-  std::fill(spectrum_.begin(), spectrum_.end(), 0.0);
-  std::copy_n(windowed_.begin(), length, spectrum_.begin());
-  fft_.Transform(spectrum_);
-
-  const double bin_of_stretch = rate_ / double(length);
+std::optional<double> PartialFit::Fundamental(const Spectrum &spectrum, double rough_hz) {
+  const double bin_of_stretch = spectrum.rate() / double(spectrum.windowed().size());
   found_count_ = 0;
   for (int n = 1; n <= kMostPartials; ++n) {
-    const std::span<const Partial> found(found_.data(), std::size_t(found_count_));
+    // Predicted from the partials found that stand out, once two do: a weak one may be a stray
+    // peak (where a microphone cut the fundamental, say) that would lead the others astray.
+    std::array<Partial, kMostPartials> strong;
+    std::size_t strong_count = 0;
+    double strongest_yet = 0;
+    for (int i = 0; i < found_count_; ++i) strongest_yet = std::max(strongest_yet, found_[i].magnitude);
+    for (int i = 0; i < found_count_; ++i) {
+      if (found_[i].magnitude >= kWeakestPartial * strongest_yet) strong[strong_count++] = found_[i];
+    }
+    const bool fitted_yet = strong_count >= 2;
     const double predicted =
-        found.empty() ? n * rough_hz : FitString(found, kMostInharmonicity).PartialHz(n);
+        fitted_yet ? FitString(std::span(strong.data(), strong_count), kMostInharmonicity).PartialHz(n)
+                   : n * rough_hz;
     if (predicted > highest_partial_hz_) break;
-    const double share = found.empty() ? kRoughTolerance : kPredictedTolerance;
+    const double share = fitted_yet ? kPredictedTolerance : kRoughTolerance;
     const double tolerance = std::min(std::max(share * predicted, kToleranceBins * bin_of_stretch),
                                       kNeighbourShare * rough_hz);
-    if (const auto partial = FindPartial(n, predicted, tolerance, length)) {
+    if (const auto partial = FindPartial(spectrum, n, predicted, tolerance)) {
       found_[found_count_++] = *partial;
     }
   }
@@ -82,31 +76,41 @@ std::optional<double> PartialFit::Fundamental(std::span<const float> samples, do
 
   double strongest = 0;
   for (int i = 0; i < found_count_; ++i) strongest = std::max(strongest, found_[i].magnitude);
+  const Partial first = found_[0];
   const auto weak = [&](const Partial &p) { return p.magnitude < kWeakestPartial * strongest; };
   const auto kept = std::remove_if(found_.begin(), found_.begin() + found_count_, weak);
-  return FitString(std::span(found_.begin(), kept), kMostInharmonicity).PartialHz(1);
+  const double fitted = FitString(std::span(found_.begin(), kept), kMostInharmonicity).PartialHz(1);
+
+  if (first.number != 1 || first.magnitude < strongest * std::pow(10.0, kOwnFundamentalDb / 20)) {
+    return fitted;
+  }
+  const double apart = std::abs(first.hz - fitted);
+  return apart > kOwnFundamentalApart * Uncertainty(spectrum, first.magnitude * first.magnitude)
+             ? first.hz
+             : fitted;
 }
 
-std::optional<Partial> PartialFit::FindPartial(int number, double hz, double tolerance_hz,
-                                               std::size_t length) {
-  const double bins_per_hz = double(fft_.size()) / rate_;
-  const std::size_t last_bin = fft_.size() / 2 - 1;
+std::optional<Partial> PartialFit::FindPartial(const Spectrum &spectrum, int number, double hz,
+                                               double tolerance_hz) const {
+  const std::span<const std::complex<double>> bins = spectrum.bins();
+  const double bins_per_hz = spectrum.BinsPerHz();
+  const std::size_t last_bin = bins.size() / 2 - 1;
   const auto low = std::size_t(std::max(1.0, std::floor((hz - tolerance_hz) * bins_per_hz)));
   const auto high = std::min(last_bin, std::size_t(std::ceil((hz + tolerance_hz) * bins_per_hz)));
   if (low >= high) return std::nullopt;
   std::size_t peak = low;
   for (std::size_t k = low; k <= high; ++k) {
-    if (std::norm(spectrum_[k]) > std::norm(spectrum_[peak])) peak = k;
+    if (std::norm(bins[k]) > std::norm(bins[peak])) peak = k;
   }
-  const double centre = std::norm(spectrum_[peak]);
-  const double left = std::norm(spectrum_[peak - 1]), right = std::norm(spectrum_[peak + 1]);
+  const double centre = std::norm(bins[peak]);
+  const double left = std::norm(bins[peak - 1]), right = std::norm(bins[peak + 1]);
   if (!(left > 0 && right > 0) || left >= centre || right > centre) return std::nullopt;
 
   // A parabola through the log-magnitudes, then Newton's method on |X(omega)|^2.
   const double l = std::log(left), c = std::log(centre), r = std::log(right);
   const double shift = 0.5 * (l - r) / (l - 2 * c + r);
-  const double start = 2 * std::numbers::pi * (double(peak) + shift) / double(fft_.size());
-  const std::span<const double> x(windowed_.data(), length);
+  const double start = 2 * std::numbers::pi * (double(peak) + shift) / double(bins.size());
+  const std::span<const double> x = spectrum.windowed();
   double omega = start;
   Transform at{};
   for (int step = 0; step < kNewtonSteps; ++step) {
@@ -116,9 +120,26 @@ std::optional<Partial> PartialFit::FindPartial(int number, double hz, double tol
     if (!(curvature < 0)) return std::nullopt;  // not near a maximum
     omega -= slope / curvature;
   }
-  const double largest_move = kLargestNewtonMove * 2 * std::numbers::pi / double(length);
+  const double largest_move = kLargestNewtonMove * 2 * std::numbers::pi / double(x.size());
   if (!(std::abs(omega - start) < largest_move)) return std::nullopt;
-  return Partial{number, omega * rate_ / (2 * std::numbers::pi), std::abs(at.value)};
+  return Partial{number, omega * spectrum.rate() / (2 * std::numbers::pi), std::abs(at.value)};
+}
+
+// A partial's frequency, read from a Hann-windowed stretch of L samples in noise, errs by up to
+// about 1.4 (rate / L) sqrt(noise / peak) in bin powers (four times a steady sinusoid's
+// standard deviation: measured on decaying plucked strings in noise); the noise's level per bin
+// is the median of the band's, which the partials barely touch.
+double PartialFit::Uncertainty(const Spectrum &spectrum, double power) {
+  const std::span<const std::complex<double>> bins = spectrum.bins();
+  const auto last = std::min(bins.size() / 2,
+                             std::size_t(highest_partial_hz_ * spectrum.BinsPerHz()));
+  powers_.clear();
+  for (std::size_t k = 1; k < last; ++k) powers_.push_back(std::norm(bins[k]));
+  if (powers_.empty() || !(power > 0)) return 0.0;
+  const auto middle = powers_.begin() + std::ptrdiff_t(powers_.size() / 2);
+  std::nth_element(powers_.begin(), middle, powers_.end());
+  const double length = double(spectrum.windowed().size());
+  return 1.4 * spectrum.rate() / length * std::sqrt(*middle / power);
 }
 
 double StringModel::PartialHz(int n) const {

@@ -1,12 +1,11 @@
 #pragma once
 
 #include <array>
-#include <complex>
 #include <optional>
 #include <span>
 #include <vector>
 
-#include "listening/fft.h"
+#include "listening/spectrum.h"
 
 namespace listening {
 
@@ -27,32 +26,35 @@ struct Partial {
 // weighted least-squares fit of it over the partials found, read at n = 1, gives the
 // fundamental partial's own frequency (the string's pitch, which a tuner must show) from all of
 // them, even when the fundamental itself is weak.
+//
+// Recorded strings do not always follow that model to a fraction of a cent: where the
+// fundamental partial stands clearly apart from the fit (by more than its own measurement could
+// err, in the stretch's noise) and is no more than kOwnFundamentalDb under the strongest
+// partial, its own frequency is read instead, since that is the string's pitch.
 class PartialFit {
  public:
   static constexpr int kMostPartials = 8;
+  static constexpr double kOwnFundamentalDb = -30.0;
 
   // `longest` samples at most will be given; partials above `highest_partial_hz` are left out.
-  PartialFit(double rate, std::size_t longest, double highest_partial_hz);
+  PartialFit(std::size_t longest, double highest_partial_hz);
 
-  // The fundamental partial's frequency, given a rough estimate of it (within a few per cent);
-  // nothing when no partial stands out near where the rough estimate puts them.
-  [[nodiscard]] std::optional<double> Fundamental(std::span<const float> samples, double rough_hz);
+  // The fundamental partial's frequency in `spectrum`, given a rough estimate of it (within a
+  // few per cent); nothing when no partial stands out near where the rough estimate puts them.
+  [[nodiscard]] std::optional<double> Fundamental(const Spectrum &spectrum, double rough_hz);
 
  private:
-  // The spectrum's peak near `hz`, within `tolerance_hz`, refined on the first `length` windowed
-  // samples; nothing if none stands there.
-  std::optional<Partial> FindPartial(int number, double hz, double tolerance_hz,
-                                     std::size_t length);
+  // The spectrum's peak near `hz`, within `tolerance_hz`, refined on the windowed samples;
+  // nothing if none stands there.
+  std::optional<Partial> FindPartial(const Spectrum &spectrum, int number, double hz,
+                                     double tolerance_hz) const;
+  // How far a partial of power `power` (in bins) may be misplaced by the noise around it, in Hz.
+  [[nodiscard]] double Uncertainty(const Spectrum &spectrum, double power);
 
-  double rate_;
   double highest_partial_hz_;
-  Fft fft_;
-  std::vector<double> window_;  // Hann, over window_length_ samples
-  std::size_t window_length_ = 0;
-  std::vector<double> windowed_;                // the stretch under it
-  std::vector<std::complex<double>> spectrum_;  // its FFT, zero-padded to fft_.size()
   std::array<Partial, kMostPartials> found_{};
   int found_count_ = 0;
+  std::vector<double> powers_;  // the band's bin powers, for the noise's level
 };
 
 // The stiff-string model (f_n / n)^2 = a + b n^2, that is a = f0^2 and b = f0^2 B.

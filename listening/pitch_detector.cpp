@@ -1,5 +1,7 @@
 #include "listening/pitch_detector.h"
 
+#include "listening/fundamental_choice.h"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -10,11 +12,12 @@ namespace {
 
 constexpr double kAnalysisRate = 4000.0;       // at least; the input rate over a whole factor
 constexpr double kHighestPartialHz = 1500.0;   // the band kept, and the partials fitted in it
-constexpr double kPeriodStretchSeconds = 0.2;  // the latest part of the stretch YIN reads
 constexpr float kLoudestSample = 1e6f;         // beyond, clipped: squares stay far from overflowing
 constexpr double kQuietestNote = 1e-8;    // mean square of the stretch (-80 dBFS): below, silence
-constexpr double kMostAperiodic = 0.45;   // YIN's difference at the period: above, noise
+constexpr double kPeriodStretchSeconds = 0.2;  // the latest part of the stretch YIN reads
+constexpr double kMostAperiodic = 0.45;  // YIN's difference at the period: above, noise
 constexpr double kRoughAgreement = 0.03;  // the fit within 3 % of the rough pitch, or no reading
+constexpr double kSameCents = 30.0;       // readings this close choose the same note
 
 int DecimationFactor(int rate) {
   if (rate < PitchDetector::kLowestRate || rate > PitchDetector::kHighestRate) {
@@ -37,14 +40,14 @@ float Sanitised(float sample) {
 }  // namespace
 
 PitchDetector::PitchDetector(int rate)
-    : rate_(rate),
-      decimator_(rate, DecimationFactor(rate), kHighestPartialHz),
+    : decimator_(rate, DecimationFactor(rate), kHighestPartialHz),
       analysis_rate_(double(rate) / decimator_.factor()),
       hop_(Samples(analysis_rate_, kReadingSeconds)),
       shortest_(Samples(analysis_rate_, kShortestStretchSeconds)),
       recent_(Samples(analysis_rate_, kLongestStretchSeconds)),
       periods_(analysis_rate_, kLowestHz, kHighestHz),
-      partials_(analysis_rate_, recent_.size(), kHighestPartialHz) {}
+      spectrum_(analysis_rate_, recent_.size()),
+      partials_(recent_.size(), kHighestPartialHz) {}
 
 std::size_t PitchDetector::Take(std::span<const float> samples) {
   for (std::size_t i = 0; i < samples.size(); ++i) {
@@ -61,7 +64,13 @@ std::size_t PitchDetector::Take(std::span<const float> samples) {
     hop_energy_ += double(sample) * sample;
     if (++in_hop_ < hop_) continue;
 
-    if (onsets_.Feed(hop_energy_ / double(hop_))) since_onset_ = hop_;
+    if (onsets_.Feed(hop_energy_ / double(hop_))) {
+      since_onset_ = hop_;
+      held_.reset();
+      candidate_.reset();
+      agreeing_ = 0;
+      lost_ = 0;
+    }
     in_hop_ = 0;
     hop_energy_ = 0.0;
     reading_due_ = true;
@@ -81,16 +90,52 @@ Reading PitchDetector::Read() {
   for (const float x : stretch) energy += double(x) * x;
   if (energy / double(length) < kQuietestNote) return reading;
 
+  // Noise is told from a note by its period: the period itself is left to the partials.
   const auto period =
       periods_.Find(stretch.last(std::min(length, Samples(analysis_rate_, kPeriodStretchSeconds))));
   if (!period || period->aperiodicity > kMostAperiodic) return reading;
-  const auto hz = partials_.Fundamental(stretch, period->hz);
-  if (!hz || std::abs(*hz / period->hz - 1) > kRoughAgreement) return reading;
+
+  spectrum_.Take(stretch);
+  // A peak stands where the window's main lobe does, give or take a quarter of it.
+  const double resolution = 0.25 * analysis_rate_ / double(length);
+  const std::span<const Peak> peaks = spectrum_.Peaks(kLowestHz, kHighestPartialHz);
+  std::optional<double> rough;
+  if (held_) {
+    const double reach = std::exp2(kHeldCents / 1200);
+    rough = ChooseFundamental(peaks, *held_ / reach, *held_ * reach, resolution);
+    lost_ = rough ? 0 : lost_ + 1;
+  }
+  if (!rough) {
+    const auto chosen = ChooseFundamental(peaks, kLowestHz, kHighestHz, resolution, expected_);
+      if (!Chosen(chosen)) return reading;
+    rough = chosen;
+  }
+  const auto hz = partials_.Fundamental(spectrum_, *rough);
+  if (!hz || std::abs(*hz / *rough - 1) > kRoughAgreement) return reading;
   if (*hz < kLowestHz || *hz > kHighestHz) return reading;
 
   reading.pitched = true;
   reading.hz = *hz;
+  reading.note = notes_;
   return reading;
+}
+
+bool PitchDetector::Chosen(std::optional<double> hz) {
+  if (!hz) {
+    candidate_.reset();
+    agreeing_ = 0;
+    return false;
+  }
+  if (candidate_ && std::abs(1200 * std::log2(*hz / *candidate_)) <= kSameCents) {
+    ++agreeing_;
+  } else {
+    agreeing_ = 1;
+  }
+  candidate_ = hz;
+  if (agreeing_ < kSureReadings || (held_ && lost_ < kLetGoReadings)) return false;
+  held_ = hz;
+  ++notes_;
+  return true;
 }
 
 }  // namespace listening

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "listening/partial_fit.h"
 #include "listening/period_finder.h"
 #include "listening/reading.h"
+#include "listening/spectrum.h"
 
 namespace listening {
 
@@ -17,9 +19,15 @@ namespace listening {
 //
 // The stream is low-passed and decimated to about 4 kHz. Every kReadingSeconds of it gives a
 // reading of the stretch heard since the note started (its onset found by a jump in level), at
-// most kLongestStretchSeconds of it: a rough pitch from its period (YIN), which keeps octaves
-// right, then the fundamental partial's frequency from a fit of its partials (see PartialFit).
-// A reading is pitched when the stretch is loud enough and periodic enough.
+// most kLongestStretchSeconds of it: which note's partials its spectrum holds (see
+// ChooseFundamental), then the fundamental partial's frequency from a fit of those partials (see
+// PartialFit).
+//
+// A reading is pitched when the stretch is loud enough and periodic enough (YIN's difference at
+// its period), and nothing is read until the note is sure: kSureReadings in a row choose the
+// same one. From then on, until the next onset, every reading is of that note, within kHeldCents
+// of it, whatever its partials do as it decays; the note is let go only once it has not been
+// heard for kLetGoReadings, and another is sure in its place (a pluck too soft to be an onset).
 //
 // Takes any samples: silence, clipping, any level; NaN and infinities count as silence. Allocates
 // nothing once constructed.
@@ -30,11 +38,18 @@ class PitchDetector {
   static constexpr double kLowestHz = 60.0;  // the range of fundamentals read
   static constexpr double kHighestHz = 400.0;
   static constexpr double kReadingSeconds = 0.0125;        // between readings
-  static constexpr double kShortestStretchSeconds = 0.09;  // heard before the first reading
+  static constexpr double kShortestStretchSeconds = 0.05;  // heard before the first choice
   static constexpr double kLongestStretchSeconds = 0.4;
+  static constexpr int kSureReadings = 2;
+  static constexpr int kLetGoReadings = 40;
+  static constexpr double kHeldCents = 150.0;
 
   // `rate` in Hz, kLowestRate to kHighestRate; throws std::invalid_argument for any other.
   explicit PitchDetector(int rate);
+
+  // The notes it should expect, in Hz (the strings of the tuning): where the partials leave a
+  // note's octave in doubt, the one near an expected note is read.
+  void Expect(std::span<const double> hz) { expected_.assign(hz.begin(), hz.end()); }
 
   // Takes `samples` and calls `on_reading(const Reading &)` for each reading they complete.
   template <typename OnReading>
@@ -49,14 +64,12 @@ class PitchDetector {
     }
   }
 
-  [[nodiscard]] int rate() const { return rate_; }
-
  private:
   // Takes samples up to the end of the stream or of the next reading's stretch; returns how many.
   std::size_t Take(std::span<const float> samples);
   Reading Read();
-
-  int rate_;
+  // The note `hz` is chosen in a reading that is not of the held note; true once it is sure.
+  bool Chosen(std::optional<double> hz);
   Decimator decimator_;
   double analysis_rate_;
   std::size_t hop_;            // analysis samples between readings
@@ -70,7 +83,14 @@ class PitchDetector {
   std::int64_t frames_ = 0;
   OnsetDetector onsets_;
   PeriodFinder periods_;
+  Spectrum spectrum_;
   PartialFit partials_;
+  std::optional<double> held_;       // the note sure since the onset, roughly
+  std::optional<double> candidate_;  // the note the latest readings chose, while not sure
+  int agreeing_ = 0;                 // readings in a row that chose it
+  int lost_ = 0;                     // readings in a row that did not hear the held note
+  std::int64_t notes_ = 0;
+  std::vector<double> expected_;
 };
 
 }  // namespace listening

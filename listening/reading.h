@@ -10,6 +10,7 @@ struct Reading {
       0;                 // input frames taken when it was made: the sound it covers ends there
   bool pitched = false;  // a pitched note is heard
   double hz = 0.0;       // when pitched, the frequency of the note's fundamental partial
+  std::int64_t note = 0;  // when pitched, which note since the start: 1, 2…, one per pluck
 };
 
 }  // namespace listening

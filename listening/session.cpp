@@ -19,10 +19,20 @@ double Decibels(double amplitude) {
   return amplitude > 1e-6 ? 20 * std::log10(amplitude) : -120.0;
 }
 
+// The strings' pitches at `concert_a`: the notes the detector expects.
+std::vector<double> Strings(double concert_a) {
+  std::vector<double> strings;
+  for (const tuning::GuitarString &string : tuning::kStrings) {
+    strings.push_back(tuning::Frequency(string, concert_a));
+  }
+  return strings;
+}
+
 }  // namespace
 
 struct Session::State {
   double concert_a;
+  bool concert_a_changed = false;  // since the detector last heard of it
   Input input = Input::Unknown;
   int rate = 0;
   std::unique_ptr<PitchDetector> detector;  // used on the capture's thread alone
@@ -35,6 +45,7 @@ struct Session::State {
 
   std::optional<HeardNote> note;
   std::int64_t note_frame = 0;      // when the note's latest reading was made
+  std::int64_t note_number = 0;     // the detector's number for it
   std::int64_t pitched_frame = -1;  // the latest pitched reading, or -1
   struct Point {
     std::int64_t frame;
@@ -53,7 +64,11 @@ struct Session::State {
       return;
     }
     pitched_frame = reading.end_frame;
-    const StringOffset offset = NearestString(reading.hz, concert_a);
+    // A note's string is the one nearest its first reading, until the next note.
+    const StringOffset offset = reading.note == note_number && note
+                                    ? OffsetFrom(note->offset.string, reading.hz, concert_a)
+                                    : NearestString(reading.hz, concert_a);
+    note_number = reading.note;
     note = HeardNote{.offset = offset, .hz = reading.hz, .sounding = true};
     note_frame = reading.end_frame;
     trace.push_back({reading.end_frame, offset.cents, offset.string.position});
@@ -71,6 +86,7 @@ Session::~Session() = default;
 void Session::SetConcertA(double concert_a) {
   const std::lock_guard lock(mutex_);
   state_->concert_a = concert_a;
+  state_->concert_a_changed = true;
   state_->note.reset();
   state_->trace.clear();
 }
@@ -80,6 +96,8 @@ void Session::InputChanged(Input input, int rate) {
   if (input == Input::Listening) {
     try {
       detector = std::make_unique<PitchDetector>(rate);
+      const std::lock_guard lock(mutex_);
+      detector->Expect(Strings(state_->concert_a));
     } catch (const std::invalid_argument &) {
       input = Input::None;  // a rate nothing can read
     }
@@ -101,11 +119,15 @@ void Session::InputChanged(Input input, int rate) {
 void Session::Heard(std::span<const float> samples) {
   // The detector is the capture thread's alone: only what it found is handed over under the lock.
   PitchDetector *detector;
+  std::optional<double> concert_a;
   {
     const std::lock_guard lock(mutex_);
     detector = state_->detector.get();
+    if (state_->concert_a_changed) concert_a = state_->concert_a;
+    state_->concert_a_changed = false;
   }
   if (!detector) return;
+  if (concert_a) detector->Expect(Strings(*concert_a));
   std::vector<Reading> &readings = state_->readings;
   readings.clear();
   detector->Feed(samples, [&readings](const Reading &reading) { readings.push_back(reading); });

@@ -9,25 +9,28 @@ double Cents(double hz, double reference_hz) {
   return 1200.0 * std::log2(hz / reference_hz);
 }
 
+// On the cents as the window writes them, to a tenth, so that "2,0 cents" is never out of tune.
 Verdict VerdictFor(double cents) {
-  if (cents < -kInTuneCents) return Verdict::TooLow;
-  if (cents > kInTuneCents) return Verdict::TooHigh;
+  const double written = std::round(cents * 10) / 10;
+  if (written < -kInTuneCents) return Verdict::TooLow;
+  if (written > kInTuneCents) return Verdict::TooHigh;
   return Verdict::InTune;
 }
 
-StringOffset NearestString(double hz, double concert_a) {
+StringOffset OffsetFrom(const tuning::GuitarString &string, double hz, double concert_a) {
   if (!(std::isfinite(hz) && hz > 0 && std::isfinite(concert_a) && concert_a > 0)) {
     throw std::invalid_argument("a frequency and a concert pitch must be finite and positive");
   }
-  StringOffset nearest;
-  bool first = true;
+  const double target = tuning::Frequency(string, concert_a);
+  const double cents = Cents(hz, target);
+  return {string, target, cents, VerdictFor(cents)};
+}
+
+StringOffset NearestString(double hz, double concert_a) {
+  StringOffset nearest = OffsetFrom(tuning::kStrings.front(), hz, concert_a);
   for (const tuning::GuitarString &string : tuning::kStrings) {
-    const double target = tuning::Frequency(string, concert_a);
-    const double cents = Cents(hz, target);
-    if (first || std::abs(cents) < std::abs(nearest.cents)) {
-      nearest = {string, target, cents, VerdictFor(cents)};
-      first = false;
-    }
+    const StringOffset offset = OffsetFrom(string, hz, concert_a);
+    if (std::abs(offset.cents) < std::abs(nearest.cents)) nearest = offset;
   }
   return nearest;
 }

@@ -23,6 +23,11 @@ struct StringOffset {
 // In tune within kInTuneCents either way, else too low or too high.
 [[nodiscard]] Verdict VerdictFor(double cents);
 
+// How far `hz` is from `string` tuned to `concert_a`. Both must be finite and positive; throws
+// std::invalid_argument otherwise.
+[[nodiscard]] StringOffset OffsetFrom(const tuning::GuitarString &string, double hz,
+                                      double concert_a = tuning::kStandardConcertA);
+
 // The string nearest to `hz` with `concert_a` as the A above middle C. Both must be finite and
 // positive; throws std::invalid_argument otherwise.
 [[nodiscard]] StringOffset NearestString(double hz, double concert_a = tuning::kStandardConcertA);

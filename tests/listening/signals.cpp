@@ -14,7 +14,8 @@ constexpr double kNyquistShare = 0.45;  // partials kept below this share of the
 constexpr double kAttackSeconds = 0.003;
 constexpr double kToneFadeSeconds = 0.005;
 constexpr double kDecayExponent = 0.7;       // partial n decays n^0.7 times as fast as the first
-constexpr std::size_t kNoiseLevelStep = 32;  // samples between updates of the noise's level
+constexpr std::size_t kNoiseLevelStep = 32;
+constexpr double kGlideSeconds = 0.5;  // samples between updates of the noise's level
 
 double NeperPerSecond(double db_per_s) {
   return db_per_s * std::numbers::ln10 / 20.0;
@@ -26,7 +27,8 @@ double PartialDecay(const Pluck &pluck, int n) {
 
 double PartialHz(const Pluck &pluck, int n) {
   const double f0 = pluck.hz / std::sqrt(1 + pluck.inharmonicity);
-  return n * f0 * std::sqrt(1 + pluck.inharmonicity * n * n);
+  const double scatter = n == 1 ? 0.0 : (n % 2 == 0 ? 1 : -1) * pluck.scatter_cents;
+  return n * f0 * std::sqrt(1 + pluck.inharmonicity * n * n) * std::exp2(scatter / 1200);
 }
 
 int AudiblePartials(const Spectrum &spectrum, int rate, auto partial_hz) {
@@ -38,15 +40,20 @@ int AudiblePartials(const Spectrum &spectrum, int rate, auto partial_hz) {
   return count;
 }
 
-// Adds amplitude * sin(2 pi hz t + phase) * exp(-decay t) to `out`, by a rotating phasor.
+// Adds amplitude * sin(2 pi hz t + phase) * exp(-decay t) to `out`, by a rotating phasor; the
+// frequency `glide_cents` higher at the start, settling with kGlideSeconds.
 void AddPartial(std::vector<double> &out, double amplitude, double hz, double phase, double decay,
-                int rate) {
-  const std::complex<double> step =
-      std::polar(std::exp(-decay / rate), 2 * std::numbers::pi * hz / rate);
+                int rate, double glide_cents = 0.0) {
+  const auto step_at = [&](std::size_t i) {
+    const double glide = glide_cents * std::exp(-double(i) / rate / kGlideSeconds);
+    return std::polar(std::exp(-decay / rate), 2 * std::numbers::pi * hz * std::exp2(glide / 1200) / rate);
+  };
+  std::complex<double> step = step_at(0);
   std::complex<double> phasor = std::polar(amplitude, phase);
   for (std::size_t i = 0; i < out.size(); ++i) {
     out[i] += phasor.imag();
     phasor *= step;
+    if (glide_cents != 0 && i % 64 == 63) step = step_at(i + 1);
     if (i % 4096 == 4095) {  // keep rounding from drifting the phasor's length
       const double expected = amplitude * std::exp(-decay * double(i + 1) / rate);
       phasor *= expected / std::abs(phasor);
@@ -85,6 +92,16 @@ Spectrum FallingSpectrum(int partials) {
   return spectrum;
 }
 
+Spectrum MicrophoneSpectrum(double fundamental_db, int partials) {
+  Spectrum spectrum(partials);
+  const double measured_db[] = {0.0, 0.0, -8.0, -14.0, -17.0, -25.0, -22.0, -28.0};
+  for (int n = 1; n <= partials; ++n) {
+    const double db = n == 1 ? fundamental_db : n <= 8 ? measured_db[n - 1] : -28.0 - 2.0 * (n - 8);
+    spectrum[n - 1] = std::pow(10.0, db / 20);
+  }
+  return spectrum;
+}
+
 Spectrum WeakFundamental(int partials) {
   Spectrum spectrum = FallingSpectrum(partials);
   spectrum[0] = 0.2 / 1.0;  // against 1.0 and 0.8
@@ -116,7 +133,7 @@ std::vector<float> PluckedNote(const Pluck &pluck, double seconds, int rate) {
       AudiblePartials(pluck.spectrum, rate, [&](int n) { return PartialHz(pluck, n); });
   for (int n = 1; n <= partials; ++n) {
     AddPartial(signal, pluck.spectrum[n - 1], PartialHz(pluck, n), phase(random),
-               PartialDecay(pluck, n), rate);
+               PartialDecay(pluck, n), rate, pluck.glide_cents);
   }
   std::normal_distribution<double> gauss(0.0, 1.0);
   const double noise_gain = std::pow(10.0, -pluck.noise_below_note_db / 20);

@@ -10,6 +10,11 @@ namespace listening_test {
 // Amplitudes of the partials, from the fundamental up, relative to the fundamental's.
 using Spectrum = std::vector<double>;
 
+// The partials of a low string as a small microphone hears it: the 2nd strongest, the 3rd 8 dB
+// and the 4th 14 dB under it, the upper ones fading; the fundamental `fundamental_db` under the
+// 2nd (from recorded guitars: 0 to -30 dB).
+Spectrum MicrophoneSpectrum(double fundamental_db, int partials);
+
 // A full spectrum falling as 1/n: a string plucked midway between bridge and middle.
 Spectrum FallingSpectrum(int partials);
 // The fundamental 14 dB below the 2nd partial and 12 dB below the 3rd, as a small microphone or
@@ -28,6 +33,8 @@ struct Pluck {
   double fundamental_decay_db_per_s = 8.0;  // partial n decays n^0.7 times as fast
   double noise_below_note_db = 20.0;  // white noise this far below the note's level, all along
   double peak = 0.5;                  // the note's highest level
+  double glide_cents = 0.0;    // every partial starts this much sharp and settles, as strings do
+  double scatter_cents = 0.0;  // partials 2 and up stand this far off the series, either way
   std::uint64_t seed = 1;             // phases and noise
 };
 

@@ -61,12 +61,15 @@ TEST(StringOffset, CentsAreSignedHundredthsOfASemitone) {
   EXPECT_NEAR(listening::Cents(440.0 * std::exp2(1.0 / 1200), 440.0), 1.0, 1e-9);
 }
 
-TEST(StringOffset, InTuneWithinTwoCentsEitherWayInclusive) {
+// Decided on the cents as written, to a tenth: "2,0 cents" is in tune, "2,1 cents" is not.
+TEST(StringOffset, InTuneWithinTwoCentsEitherWayInclusiveAsWritten) {
   EXPECT_EQ(listening::VerdictFor(0.0), Verdict::InTune);
   EXPECT_EQ(listening::VerdictFor(2.0), Verdict::InTune);
   EXPECT_EQ(listening::VerdictFor(-2.0), Verdict::InTune);
-  EXPECT_EQ(listening::VerdictFor(2.01), Verdict::TooHigh);
-  EXPECT_EQ(listening::VerdictFor(-2.01), Verdict::TooLow);
+  EXPECT_EQ(listening::VerdictFor(2.04), Verdict::InTune);
+  EXPECT_EQ(listening::VerdictFor(-2.04), Verdict::InTune);
+  EXPECT_EQ(listening::VerdictFor(2.06), Verdict::TooHigh);
+  EXPECT_EQ(listening::VerdictFor(-2.06), Verdict::TooLow);
 }
 
 TEST(StringOffset, RejectsFrequenciesAndConcertPitchesThatAreNotFiniteAndPositive) {
