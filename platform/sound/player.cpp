@@ -145,11 +145,12 @@ void Player::Impl::RestWhenIdle() {
     if (output_) {
       output_->Lock();
       resting = output_->Resting();
-      if (!resting && stage_.played() - stage_.last_sound() >= idle_frames) {
+      const bool idle = !resting && stage_.played() - stage_.last_sound() >= idle_frames;
+      output_->Unlock();
+      if (idle) {
         output_->Rest();
         resting = true;
       }
-      output_->Unlock();
     }
     if (resting) {
       wake_rester_.wait(lock);  // nothing plays: sleep until a request starts the output

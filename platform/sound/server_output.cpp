@@ -12,6 +12,7 @@
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 #include <vector>
 
@@ -56,16 +57,30 @@ class ServerOutput final : public Output {
   int rate() const override { return rate_; }
   Frame drain_frames() const override { return Frames(3 * kTickMilliseconds); }
 
-  void Lock() override { pa_threaded_mainloop_lock(loop_); }
-  void Unlock() override { pa_threaded_mainloop_unlock(loop_); }
-  bool Working() override { return !failed_; }
+  void Lock() override {
+    pa_threaded_mainloop_lock(loop_);
+    lock_.Took();
+  }
+  void Unlock() override {
+    lock_.Leaving();
+    pa_threaded_mainloop_unlock(loop_);
+  }
+  bool Working() override {
+    assert(Locked());
+    return !failed_;
+  }
   Frame Changeable() override;
   void Changed(Frame from) override;
+  bool Resting() override {
+    assert(Locked());
+    return resting_;
+  }
   void Rest() override;
-  bool Resting() override { return resting_; }
 
  private:
   Frame Frames(int milliseconds) const { return Frame(rate_) * milliseconds / 1000; }
+  // Through Lock, or on the loop's own thread, which runs with the lock held.
+  bool Locked() const { return lock_.Here() || pa_threaded_mainloop_in_thread(loop_) != 0; }
   static constexpr std::size_t kFrameBytes = sizeof(float);
 
   bool CreateStream();
@@ -91,6 +106,7 @@ class ServerOutput final : public Output {
   Stage &stage_;
   const int rate_;
   pa_threaded_mainloop *loop_ = nullptr;
+  LockHolder lock_;
   pa_context *context_ = nullptr;
   pa_stream *stream_ = nullptr;
   pa_time_event *tick_ = nullptr;
@@ -251,6 +267,7 @@ Frame ServerOutput::FirstUnread() const {
 }
 
 Frame ServerOutput::Changeable() {
+  assert(Locked());
   if (failed_) return written_;
   // A fresh reading: the timing the ticks ask for may be a tick old.
   if (!Finish(pa_stream_update_timing_info(stream_, &SignalLoop, this))) return written_;
@@ -259,6 +276,7 @@ Frame ServerOutput::Changeable() {
 }
 
 void ServerOutput::Changed(Frame from) {
+  assert(Locked());
   if (failed_) return;
   const Frame playing = Playing();
   // Whatever lies between what the server holds and the change is written too, as silence where
@@ -276,10 +294,14 @@ void ServerOutput::Changed(Frame from) {
 }
 
 void ServerOutput::Rest() {
-  if (failed_ || resting_) return;
-  resting_ = true;
-  pa_operation *operation = pa_stream_cork(stream_, 1, nullptr, nullptr);
-  if (operation != nullptr) pa_operation_unref(operation);
+  assert(!Locked());
+  Lock();
+  if (!failed_ && !resting_) {
+    resting_ = true;
+    pa_operation *operation = pa_stream_cork(stream_, 1, nullptr, nullptr);
+    if (operation != nullptr) pa_operation_unref(operation);
+  }
+  Unlock();
 }
 
 void ServerOutput::Write(Frame begin, Frame end) {
