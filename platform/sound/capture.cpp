@@ -24,6 +24,7 @@ class Capture::Impl {
   explicit Impl(Handlers handlers) : handlers_(std::move(handlers)) {
     loop_ = StartClientLoop();
     if (loop_ == nullptr) {
+      failures_.Failed(PA_ERR_INTERNAL);
       Report(InputState::NoInput);
       return;
     }
@@ -74,18 +75,23 @@ class Capture::Impl {
 
   void OnContextState() {
     const pa_context_state_t state = pa_context_get_state(context_);
-    if (state == PA_CONTEXT_READY) return LookForInput();
+    if (state == PA_CONTEXT_READY) {
+      failures_.Worked();
+      return LookForInput();
+    }
     // The server went away, or there is none.
     if (!PA_CONTEXT_IS_GOOD(state)) ContextFailed();
   }
 
   void ContextFailed() {
+    failures_.Failed(context_);
     CloseStream();
     Disconnect();
     LoseInput();
   }
 
   void StreamFailed() {
+    failures_.Failed(context_);
     CloseStream();
     LoseInput();
   }
@@ -162,7 +168,10 @@ class Capture::Impl {
 
   void OnStreamState() {
     const pa_stream_state_t state = pa_stream_get_state(stream_);
-    if (state == PA_STREAM_READY) return Report(InputState::Listening, opening_rate_);
+    if (state == PA_STREAM_READY) {
+      failures_.Worked();
+      return Report(InputState::Listening, opening_rate_);
+    }
     if (!PA_STREAM_IS_GOOD(state)) StreamFailed();
   }
 
@@ -202,6 +211,7 @@ class Capture::Impl {
   }
 
   Handlers handlers_;
+  FailureReport failures_{kStreamName};
   pa_threaded_mainloop *loop_ = nullptr;
   pa_context *context_ = nullptr;
   pa_stream *stream_ = nullptr;

@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <csignal>
+#include <cstdio>
 
 namespace sound {
 namespace {
@@ -36,6 +37,12 @@ pa_context *NewClientContext(pa_threaded_mainloop *loop) {
                                                      kApplicationName, properties);
   pa_proplist_free(properties);
   return context;
+}
+
+void FailureReport::Failed(int error) {
+  if (error == PA_OK) error = PA_ERR_UNKNOWN;  // failed without the server saying why
+  if (told_.exchange(error) == error) return;
+  std::fprintf(stderr, "tivarel : %s : %s\n", what_, pa_strerror(error));
 }
 
 }  // namespace sound

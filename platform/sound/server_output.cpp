@@ -38,6 +38,9 @@ constexpr int kTimeoutMilliseconds = 2000;  // a server that does not answer is 
 // How far the server's timing may lag the end of a sound it has just played to its end.
 constexpr int kUnderflowSlackMilliseconds = 100;
 
+// Every stream's: a server that stays away is told of once, not at every request.
+FailureReport failures(kStreamName);
+
 constexpr pa_usec_t Microseconds(int milliseconds) {
   return pa_usec_t(milliseconds) * 1000;
 }
@@ -147,7 +150,10 @@ void SignalLoop(pa_stream *, int, void *self) {
 // The loop's thread never takes SIGINT or SIGTERM: their handler waits for it to play a fade.
 bool ServerOutput::Connect() {
   loop_ = StartClientLoop();
-  if (loop_ == nullptr) return false;
+  if (loop_ == nullptr) {
+    failures.Failed(PA_ERR_INTERNAL);
+    return false;
+  }
   Lock();
   context_ = NewClientContext(loop_);
   bool connected = false;
@@ -164,6 +170,11 @@ bool ServerOutput::Connect() {
     connected = pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) == 0 &&
                 WaitFor([&] { return pa_context_get_state(context_) == PA_CONTEXT_READY; }) &&
                 CreateStream();
+  }
+  if (connected) {
+    failures.Worked();
+  } else if (!failed_) {
+    failures.Failed(context_);
   }
   Unlock();
   return connected;
@@ -238,6 +249,7 @@ bool ServerOutput::Finish(pa_operation *operation) {
 void ServerOutput::Fail() {
   if (failed_) return;
   failed_ = true;
+  failures.Failed(timed_out_ ? PA_ERR_TIMEOUT : pa_context_errno(context_));
   stage_.Lost();
 }
 
