@@ -302,6 +302,10 @@ struct ServerAtRate {
   int rate;
 };
 
+void PrintTo(const ServerAtRate &row, std::ostream *out) {
+  *out << test_support::Name(row.kind) << " at " << row.rate << " Hz";
+}
+
 // The program through a private server at the row's rate, the server's monitor recorded.
 class ThroughServerAtRate : public testing::TestWithParam<ServerAtRate> {
  protected:

@@ -26,6 +26,10 @@ const char *Name(SoundServer::Kind kind) {
   return kind == SoundServer::Kind::PulseAudio ? "PulseAudio" : "PipeWire";
 }
 
+void PrintTo(SoundServer::Kind kind, std::ostream *out) {
+  *out << Name(kind);
+}
+
 SoundServer::SoundServer(Kind kind, const std::filesystem::path &folder, int rate)
     : folder_(folder), rate_(rate) {
   for (const char *sub : {"home", "runtime", "client-runtime"}) {
