@@ -5,11 +5,12 @@
 #include <csignal>
 #include <cstdio>
 
+#include "resources/application_id.h"
+
 namespace sound {
 namespace {
 
 constexpr const char *kApplicationName = "Tivarel";
-constexpr const char *kApplicationId = "org.tivarel.Tivarel";
 
 }  // namespace
 
