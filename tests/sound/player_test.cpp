@@ -152,4 +152,11 @@ TEST(Player, WithoutADeviceNothingOpens) {
   EXPECT_FALSE(player.Open());
 }
 
+// Requests come from one thread: debug builds stop at a request from another.
+TEST(PlayerDeathTest, ARequestFromASecondThreadStopsADebugBuild) {
+  sound::Player player;
+  player.Stop();
+  EXPECT_DEBUG_DEATH(std::thread([&] { player.Stop(); }).join(), "");
+}
+
 }  // namespace
