@@ -6,7 +6,7 @@ namespace sounds {
 
 inline constexpr int kSampleRate = 44100;
 // Long enough for the slow beats of a string a cent or two off to show on the upper partials;
-// short enough that the repeated arpeggio (29 sounds) stays under a minute and a half.
+// short enough that the repeated arpeggio (28 sounds) stays under a minute and a half.
 inline constexpr double kNoteSeconds = 3.5;
 inline constexpr double kSilenceSeconds = 1.0;
 

@@ -23,7 +23,11 @@ class Capture::Impl {
  public:
   explicit Impl(Handlers handlers) : handlers_(std::move(handlers)) {
     loop_ = StartClientLoop();
-    if (loop_ == nullptr) return;
+    if (loop_ == nullptr) {
+      failures_.Failed(PA_ERR_INTERNAL);
+      Report(InputState::NoInput);
+      return;
+    }
     pa_threaded_mainloop_lock(loop_);
     Connect();
     pa_threaded_mainloop_unlock(loop_);
@@ -50,13 +54,14 @@ class Capture::Impl {
 
   void Connect() {
     context_ = NewClientContext(loop_);
-    if (context_ == nullptr) return RetryLater();
+    if (context_ == nullptr) return ContextFailed();
     pa_context_set_state_callback(
         context_, [](pa_context *, void *self) { static_cast<Impl *>(self)->OnContextState(); },
         this);
-    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) != 0) {
-      Disconnect();
-      RetryLater();
+    // A server that refuses at once may have failed the context through its callback already.
+    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) != 0 &&
+        context_ != nullptr) {
+      ContextFailed();
     }
   }
 
@@ -70,11 +75,29 @@ class Capture::Impl {
 
   void OnContextState() {
     const pa_context_state_t state = pa_context_get_state(context_);
-    if (state == PA_CONTEXT_READY) return LookForInput();
-    if (PA_CONTEXT_IS_GOOD(state)) return;
-    // The server went away, or there is none: what listened is lost.
+    if (state == PA_CONTEXT_READY) {
+      failures_.Worked();
+      return LookForInput();
+    }
+    // The server went away, or there is none.
+    if (!PA_CONTEXT_IS_GOOD(state)) ContextFailed();
+  }
+
+  void ContextFailed() {
+    failures_.Failed(context_);
     CloseStream();
     Disconnect();
+    LoseInput();
+  }
+
+  void StreamFailed() {
+    failures_.Failed(context_);
+    CloseStream();
+    LoseInput();
+  }
+
+  // What listened is lost; what did not stays without input. Looked for again in a second.
+  void LoseInput() {
     Report(state_ == InputState::Listening ? InputState::Lost : state_);
     RetryLater();
   }
@@ -116,7 +139,7 @@ class Capture::Impl {
     const pa_sample_spec spec{
         .format = PA_SAMPLE_FLOAT32NE, .rate = std::uint32_t(rate), .channels = 1};
     stream_ = pa_stream_new(context_, kStreamName, &spec, nullptr);
-    if (stream_ == nullptr) return NoInput();
+    if (stream_ == nullptr) return StreamFailed();
     pa_stream_set_state_callback(
         stream_, [](pa_stream *, void *self) { static_cast<Impl *>(self)->OnStreamState(); }, this);
     pa_stream_set_read_callback(
@@ -130,11 +153,7 @@ class Capture::Impl {
                                         pa_usec_t(kFragmentMilliseconds) * 1000, &spec))};
     // Not moved elsewhere should the microphone go: another input may be an output's monitor.
     const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
-    if (pa_stream_connect_record(stream_, source, &attributes, flags) != 0) {
-      CloseStream();
-      NoInput();
-      return;
-    }
+    if (pa_stream_connect_record(stream_, source, &attributes, flags) != 0) return StreamFailed();
     opening_rate_ = rate;
   }
 
@@ -149,11 +168,11 @@ class Capture::Impl {
 
   void OnStreamState() {
     const pa_stream_state_t state = pa_stream_get_state(stream_);
-    if (state == PA_STREAM_READY) return Report(InputState::Listening, opening_rate_);
-    if (PA_STREAM_IS_GOOD(state)) return;
-    CloseStream();
-    Report(state_ == InputState::Listening ? InputState::Lost : state_);
-    RetryLater();
+    if (state == PA_STREAM_READY) {
+      failures_.Worked();
+      return Report(InputState::Listening, opening_rate_);
+    }
+    if (!PA_STREAM_IS_GOOD(state)) StreamFailed();
   }
 
   void Read() {
@@ -192,6 +211,7 @@ class Capture::Impl {
   }
 
   Handlers handlers_;
+  FailureReport failures_{kStreamName};
   pa_threaded_mainloop *loop_ = nullptr;
   pa_context *context_ = nullptr;
   pa_stream *stream_ = nullptr;

@@ -15,8 +15,9 @@ enum class InputState {
 
 // Listens to the desktop's default input through its sound server, at the input's own rate,
 // from construction until destruction; without an input, it looks for one again every second.
-// The handlers run on the server client's own thread, never on the caller's: they must not
-// block, nor destroy the capture.
+// The handlers run on the server client's own thread, never on the caller's but for a state
+// told during construction where the client cannot start: they must not block, nor destroy the
+// capture.
 class Capture {
  public:
   struct Handlers {

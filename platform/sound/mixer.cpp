@@ -20,7 +20,7 @@ std::uint64_t Mixer::Play(const Clip &clip, PlayMode mode, Frame at) {
     if (!last.handed_back) Cut(last, at);
     start = last.end;  // after its fade, or behind a sound handed back
   }
-  // HandBack leaves room for the request a released caller makes next.
+  // Advance hands a caller back only while the queue has room for the request it makes next.
   assert(count_ < kQueueLength);
   if (count_ == kQueueLength) Erase(0);
   const Voice voice{.clip = &clip,

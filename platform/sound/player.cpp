@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <condition_variable>
 #include <ctime>
 #include <mutex>
@@ -39,6 +40,7 @@ class Player::Impl {
     return OpenLocked(true);
   }
   void Prepare() {
+    assert(!preparer_.joinable());
     preparer_ = std::thread([this] {
       const std::lock_guard lock(mutex_);
       if (!output_) OpenLocked(false);
@@ -60,6 +62,13 @@ class Player::Impl {
     WaitForTheFade();
   }
 
+  // Requests come from one thread: the first to make one. Debug builds assert it.
+  void CheckRequester() {
+    std::thread::id first;
+    requester_.compare_exchange_strong(first, std::this_thread::get_id());
+    assert(first == std::thread::id() || first == std::this_thread::get_id());
+  }
+
   WaitHook wait_hook;
 
  private:
@@ -77,6 +86,7 @@ class Player::Impl {
   std::condition_variable wake_rester_;
   std::thread rester_;
   std::thread preparer_;
+  std::atomic<std::thread::id> requester_;
   bool stopping_ = false;
 
   Stage stage_;
@@ -145,11 +155,12 @@ void Player::Impl::RestWhenIdle() {
     if (output_) {
       output_->Lock();
       resting = output_->Resting();
-      if (!resting && stage_.played() - stage_.last_sound() >= idle_frames) {
+      const bool idle = !resting && stage_.played() - stage_.last_sound() >= idle_frames;
+      output_->Unlock();
+      if (idle) {
         output_->Rest();
         resting = true;
       }
-      output_->Unlock();
     }
     if (resting) {
       wake_rester_.wait(lock);  // nothing plays: sleep until a request starts the output
@@ -246,6 +257,7 @@ bool Player::IsOpen() {
 }
 
 bool Player::Play(std::shared_ptr<const Clip> clip, PlayMode mode) {
+  impl_->CheckRequester();
   return impl_->Play(std::move(clip), mode);
 }
 
@@ -254,6 +266,7 @@ void Player::SetWaitHook(WaitHook hook) {
 }
 
 void Player::Stop() {
+  impl_->CheckRequester();
   impl_->Stop();
 }
 

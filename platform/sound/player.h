@@ -31,7 +31,7 @@ class Player {
   // Opens the output if it is not open, or was lost; false when there is none.
   [[nodiscard]] bool Open();
   // In the background, connects to the sound server where there is one: a stream at rest, ready
-  // for the first request. Opens no device.
+  // for the first request. Opens no device. Called once.
   void Prepare();
   // Whether the output is open and not resting.
   bool IsOpen();

@@ -3,12 +3,14 @@
 #include <pthread.h>
 
 #include <csignal>
+#include <cstdio>
+
+#include "resources/application_id.h"
 
 namespace sound {
 namespace {
 
 constexpr const char *kApplicationName = "Tivarel";
-constexpr const char *kApplicationId = "org.tivarel.Tivarel";
 
 }  // namespace
 
@@ -36,6 +38,12 @@ pa_context *NewClientContext(pa_threaded_mainloop *loop) {
                                                      kApplicationName, properties);
   pa_proplist_free(properties);
   return context;
+}
+
+void FailureReport::Failed(int error) {
+  if (error == PA_OK) error = PA_ERR_UNKNOWN;  // failed without the server saying why
+  if (told_.exchange(error) == error) return;
+  std::fprintf(stderr, "tivarel : %s : %s\n", what_, pa_strerror(error));
 }
 
 }  // namespace sound

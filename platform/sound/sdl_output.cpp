@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cassert>
+
 namespace sound {
 namespace {
 
@@ -42,21 +44,34 @@ class SdlOutput final : public Output {
 
   void Lock() override {
     if (device_ != 0) SDL_LockAudioDevice(device_);
+    lock_.Took();
   }
   void Unlock() override {
+    lock_.Leaving();
     if (device_ != 0) SDL_UnlockAudioDevice(device_);
   }
   bool Working() override {
+    assert(lock_.Here());
     return device_ != 0 && SDL_GetAudioDeviceStatus(device_) != SDL_AUDIO_STOPPED;
   }
-  Frame Changeable() override { return position_; }
+  Frame Changeable() override {
+    assert(lock_.Here());
+    return position_;
+  }
   // Opened paused, a device starts with its first sound, not with silence queued before it.
-  void Changed(Frame) override { SDL_PauseAudioDevice(device_, 0); }
+  void Changed(Frame) override {
+    assert(lock_.Here());
+    SDL_PauseAudioDevice(device_, 0);
+  }
+  bool Resting() override {
+    assert(lock_.Here());
+    return device_ == 0;
+  }
   void Rest() override {
+    assert(!lock_.Here());
     if (device_ != 0) SDL_CloseAudioDevice(device_);
     device_ = 0;
   }
-  bool Resting() override { return device_ == 0; }
 
  private:
   static void Callback(void *self, Uint8 *stream, int bytes) {
@@ -72,6 +87,7 @@ class SdlOutput final : public Output {
   Stage &stage_;
   bool initialised_ = false;
   SDL_AudioDeviceID device_ = 0;
+  LockHolder lock_;
   int rate_ = 0;
   int buffer_frames_ = 0;
   Frame position_ = 0;  // the callback's own, or under the device lock

@@ -12,6 +12,7 @@
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 #include <vector>
 
@@ -37,6 +38,9 @@ constexpr int kTimeoutMilliseconds = 2000;  // a server that does not answer is 
 // How far the server's timing may lag the end of a sound it has just played to its end.
 constexpr int kUnderflowSlackMilliseconds = 100;
 
+// Every stream's: a server that stays away is told of once, not at every request.
+FailureReport failures(kStreamName);
+
 constexpr pa_usec_t Microseconds(int milliseconds) {
   return pa_usec_t(milliseconds) * 1000;
 }
@@ -56,16 +60,30 @@ class ServerOutput final : public Output {
   int rate() const override { return rate_; }
   Frame drain_frames() const override { return Frames(3 * kTickMilliseconds); }
 
-  void Lock() override { pa_threaded_mainloop_lock(loop_); }
-  void Unlock() override { pa_threaded_mainloop_unlock(loop_); }
-  bool Working() override { return !failed_; }
+  void Lock() override {
+    pa_threaded_mainloop_lock(loop_);
+    lock_.Took();
+  }
+  void Unlock() override {
+    lock_.Leaving();
+    pa_threaded_mainloop_unlock(loop_);
+  }
+  bool Working() override {
+    assert(Locked());
+    return !failed_;
+  }
   Frame Changeable() override;
   void Changed(Frame from) override;
+  bool Resting() override {
+    assert(Locked());
+    return resting_;
+  }
   void Rest() override;
-  bool Resting() override { return resting_; }
 
  private:
   Frame Frames(int milliseconds) const { return Frame(rate_) * milliseconds / 1000; }
+  // Through Lock, or on the loop's own thread, which runs with the lock held.
+  bool Locked() const { return lock_.Here() || pa_threaded_mainloop_in_thread(loop_) != 0; }
   static constexpr std::size_t kFrameBytes = sizeof(float);
 
   bool CreateStream();
@@ -91,6 +109,7 @@ class ServerOutput final : public Output {
   Stage &stage_;
   const int rate_;
   pa_threaded_mainloop *loop_ = nullptr;
+  LockHolder lock_;
   pa_context *context_ = nullptr;
   pa_stream *stream_ = nullptr;
   pa_time_event *tick_ = nullptr;
@@ -131,7 +150,10 @@ void SignalLoop(pa_stream *, int, void *self) {
 // The loop's thread never takes SIGINT or SIGTERM: their handler waits for it to play a fade.
 bool ServerOutput::Connect() {
   loop_ = StartClientLoop();
-  if (loop_ == nullptr) return false;
+  if (loop_ == nullptr) {
+    failures.Failed(PA_ERR_INTERNAL);
+    return false;
+  }
   Lock();
   context_ = NewClientContext(loop_);
   bool connected = false;
@@ -148,6 +170,11 @@ bool ServerOutput::Connect() {
     connected = pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) == 0 &&
                 WaitFor([&] { return pa_context_get_state(context_) == PA_CONTEXT_READY; }) &&
                 CreateStream();
+  }
+  if (connected) {
+    failures.Worked();
+  } else if (!failed_) {
+    failures.Failed(context_);
   }
   Unlock();
   return connected;
@@ -222,6 +249,7 @@ bool ServerOutput::Finish(pa_operation *operation) {
 void ServerOutput::Fail() {
   if (failed_) return;
   failed_ = true;
+  failures.Failed(timed_out_ ? PA_ERR_TIMEOUT : pa_context_errno(context_));
   stage_.Lost();
 }
 
@@ -251,6 +279,7 @@ Frame ServerOutput::FirstUnread() const {
 }
 
 Frame ServerOutput::Changeable() {
+  assert(Locked());
   if (failed_) return written_;
   // A fresh reading: the timing the ticks ask for may be a tick old.
   if (!Finish(pa_stream_update_timing_info(stream_, &SignalLoop, this))) return written_;
@@ -259,6 +288,7 @@ Frame ServerOutput::Changeable() {
 }
 
 void ServerOutput::Changed(Frame from) {
+  assert(Locked());
   if (failed_) return;
   const Frame playing = Playing();
   // Whatever lies between what the server holds and the change is written too, as silence where
@@ -276,10 +306,14 @@ void ServerOutput::Changed(Frame from) {
 }
 
 void ServerOutput::Rest() {
-  if (failed_ || resting_) return;
-  resting_ = true;
-  pa_operation *operation = pa_stream_cork(stream_, 1, nullptr, nullptr);
-  if (operation != nullptr) pa_operation_unref(operation);
+  assert(!Locked());
+  Lock();
+  if (!failed_ && !resting_) {
+    resting_ = true;
+    pa_operation *operation = pa_stream_cork(stream_, 1, nullptr, nullptr);
+    if (operation != nullptr) pa_operation_unref(operation);
+  }
+  Unlock();
 }
 
 void ServerOutput::Write(Frame begin, Frame end) {

@@ -14,6 +14,7 @@
 #include "platform/ui/session_bus.h"
 #include "platform/ui/style.h"
 #include "platform/ui/typing_order.h"
+#include "resources/application_id.h"
 
 TApplication *Application = nullptr;
 
@@ -25,8 +26,6 @@ int argument_count = 1;
 char program_name[] = "tivarel";
 char *arguments[] = {program_name, nullptr};
 
-// The desktop entry's name: the Wayland app id, which ties the window to its launcher and icon.
-constexpr const char *kDesktopFileName = "org.tivarel.Tivarel";
 // The program's icon, where the program carries one among its resources.
 constexpr const char *kIconResource = ":/application-icon.xpm";
 
@@ -56,7 +55,8 @@ void TApplication::Initialize() {
   if (const std::string why = PrepareDisplay(); !why.empty()) throw Exception(why);
   DisableSessionBusAutolaunch();
   QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
-  QGuiApplication::setDesktopFileName(kDesktopFileName);
+  // The Wayland app id, which ties the window to its launcher and icon.
+  QGuiApplication::setDesktopFileName(kApplicationId);
   toolkit_ = std::make_unique<Toolkit>();
   toolkit_->qt.installEventFilter(&toolkit_->typing_order);
   QApplication::setStyle(new Style);  // the application owns it

@@ -64,8 +64,6 @@ class TCheckBox : public TControl {
   TCheckBox(TForm &form, bool caption_on_left);
   bool Checked() const;
   void SetChecked(bool checked);  // as code does it: no click
-  // What a screen reader tells of a command beside its caption.
-  void SetDescription(std::string_view description);
 
  private:
   void ShowCaption() override;

@@ -9,6 +9,7 @@
 #include <QTouchEvent>
 #include <QWheelEvent>
 
+#include <cassert>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -193,10 +194,12 @@ ModalRun::~ModalRun() {
 }
 
 void HoldCall(std::function<void()> call) {
+  assert(hold);
   hold->Hold(std::move(call));
 }
 
 void AfterHandler(std::function<void()> action) {
+  assert(hold);
   hold->After(std::move(action));
 }
 

@@ -140,6 +140,10 @@ TEST_P(NoteRow, IsReadAtOnceThenToTheTolerance) {
   RecordProperty("first_reading_s", std::to_string(first));
 }
 
+void PrintTo(const Row &row, std::ostream *out) {
+  *out << Name(testing::TestParamInfo<Row>(row, 0));
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, NoteRow, testing::ValuesIn(Table()), Name);
 
 }  // namespace

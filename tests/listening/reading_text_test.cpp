@@ -15,6 +15,10 @@ struct Said {
   std::string figures;
 };
 
+void PrintTo(const Said &said, std::ostream *out) {
+  *out << said.name;
+}
+
 class ReadingText : public testing::TestWithParam<Said> {};
 
 TEST_P(ReadingText, SaysTheStringAndItsOffsetInWordsAndInFigures) {

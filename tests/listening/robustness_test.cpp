@@ -60,7 +60,11 @@ TEST_P(NoiseLevel, WhiteNoiseAloneIsNoNote) {
   EXPECT_EQ(Pitched(listening_test::Listen(noise, kRate)), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, NoiseLevel, testing::Values(1e-6, 1e-3, 0.1, 1.0));
+INSTANTIATE_TEST_SUITE_P(Levels, NoiseLevel, testing::Values(1e-6, 1e-3, 0.1, 1.0),
+                         [](const testing::TestParamInfo<double> &info) {
+                           const long decibels = std::lround(20 * std::log10(info.param));
+                           return (decibels < 0 ? "Minus" : "") + std::to_string(-decibels) + "dB";
+                         });
 
 TEST(Detector, ReadsEveryTenToTwentyMillisecondsAtEveryRate) {
   for (const int rate : {8000, 11025, 16000, 22050, 32000, 44100, 48000, 88200, 96000, 192000}) {
@@ -100,7 +104,10 @@ TEST_P(Rate, ReadsAPluckedStringAtAnyRateTheServerPicks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, Rate,
-                         testing::Values(8000, 11025, 16000, 22050, 32000, 88200, 96000, 192000));
+                         testing::Values(8000, 11025, 16000, 22050, 32000, 88200, 96000, 192000),
+                         [](const testing::TestParamInfo<int> &info) {
+                           return std::to_string(info.param) + "Hz";
+                         });
 
 TEST(Detector, ReadsAHardClippedSteadyNoteToATenthOfACent) {
   for (const double hz : {kLowE, kA, kHighE}) {

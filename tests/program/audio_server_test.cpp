@@ -15,13 +15,13 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
-#include <thread>
 
 #include "tests/support/audio_files.h"
 #include "tests/support/desktop_session.h"
 #include "tests/support/pitch.h"
 #include "tests/support/server_monitor.h"
 #include "tests/support/sound_server.h"
+#include "tests/support/wait.h"
 #include "tests/support/x_client.h"
 
 namespace {
@@ -49,12 +49,7 @@ std::vector<std::string> ThroughServer(const SoundServer &server) {
 
 // Until the program's stream plays into the server, or has paused, as `playing` asks.
 bool WaitForStream(const SoundServer &server, bool playing = true) {
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (server.Playing() != playing) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
+  return test_support::WaitUntil([&] { return server.Playing() == playing; }, 20s, 20ms);
 }
 
 TEST_P(AudioServer, PlaysThroughItSurvivesItsDeathAndPlaysAgainOnceItIsBack) {
@@ -78,12 +73,9 @@ TEST_P(AudioServer, PlaysThroughItSurvivesItsDeathAndPlaysAgainOnceItIsBack) {
   // The note playing ends within its length and a second, and the rest find no device and
   // return at once; then the box is cleared by this click, held until the sequence has ended.
   session.Click(8, 56, 113, 25);
-  const auto deadline = std::chrono::steady_clock::now() + 30s;
-  while (desktop.CountPixels(0, 0, 0) > black_with_box_clear) {
-    ASSERT_LT(std::chrono::steady_clock::now(), deadline)
-        << "the sequence still holds the window long after the server died";
-    std::this_thread::sleep_for(50ms);
-  }
+  ASSERT_TRUE(test_support::WaitUntil(
+      [&] { return desktop.CountPixels(0, 0, 0) <= black_with_box_clear; }, 30s, 50ms))
+      << "the sequence still holds the window long after the server died";
   server.reset();
   std::filesystem::remove_all(folder.path() / "server");
   server = std::make_unique<SoundServer>(GetParam(), folder.path() / "server");
@@ -301,6 +293,10 @@ struct ServerAtRate {
   SoundServer::Kind kind;
   int rate;
 };
+
+void PrintTo(const ServerAtRate &row, std::ostream *out) {
+  *out << test_support::Name(row.kind) << " at " << row.rate << " Hz";
+}
 
 // The program through a private server at the row's rate, the server's monitor recorded.
 class ThroughServerAtRate : public testing::TestWithParam<ServerAtRate> {

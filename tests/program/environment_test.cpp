@@ -9,13 +9,13 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
-#include <thread>
 
 #include "platform/sound/default_sound.h"
 #include "platform/sound/device_format.h"
 #include "platform/sound/player.h"
 #include "tests/support/audio_files.h"
 #include "tests/support/desktop_session.h"
+#include "tests/support/wait.h"
 
 namespace {
 
@@ -218,12 +218,13 @@ TEST(Environment, WithASessionBusScreenReadersStillSeeTheWindow) {
       return name.find("'tivarel'") != std::string::npos;
     });
   };
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
-  std::vector<std::string> seen = AccessibleApplications(accessibility_bus);
-  while (!sees_program(seen) && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(100ms);
-    seen = AccessibleApplications(accessibility_bus);
-  }
+  std::vector<std::string> seen;
+  test_support::WaitUntil(
+      [&] {
+        seen = AccessibleApplications(accessibility_bus);
+        return sees_program(seen);
+      },
+      20s, 100ms);
   EXPECT_TRUE(sees_program(seen)) << "screen readers never saw the program, only "
                                   << testing::PrintToString(seen);
   session.program().Signal(SIGTERM);

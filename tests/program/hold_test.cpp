@@ -6,13 +6,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "tests/support/audio_files.h"
 #include "tests/support/desktop_session.h"
+#include "tests/support/wait.h"
 #include "tests/support/x_client.h"
 
 namespace {
@@ -21,6 +20,7 @@ using namespace std::chrono_literals;
 using test_support::DesktopSession;
 using test_support::SessionBus;
 using test_support::TempDir;
+using test_support::WaitUntil;
 using test_support::XClient;
 
 const std::string kProgram = TIVAREL_PROGRAM;
@@ -31,17 +31,9 @@ constexpr int kFadeFrames = kRate * 4 / 1000;
 // Generous, for a loaded machine, yet shorter than the sequences held: what comes only once a
 // sequence has ended does not come in time.
 constexpr auto kDeadline = 10s;
+constexpr auto kPoll = 20ms;
 // The repeat box's yellow fills most of its 113 by 25 pixels.
 constexpr int kBoxPixels = 113 * 25 / 2;
-
-bool WaitFor(const std::function<bool()> &condition, std::chrono::milliseconds deadline) {
-  const auto end = std::chrono::steady_clock::now() + deadline;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
-}
 
 // Frames in the capture from its first sound on; 0 before any sound.
 std::size_t FramesSinceSound(const std::filesystem::path &capture) {
@@ -115,7 +107,7 @@ TEST(Hold, DuringARepeatedNoteTheWindowAnswersPingsAndRepaintsAndAClickWaitsForI
 
   ClickRepeatBox(session);
   session.ClickStringButton(2);  // A1 four times, a second of silence after each: 14 s held
-  ASSERT_TRUE(WaitFor([&] { return FramesSinceSound(capture) > 0; }, kDeadline))
+  ASSERT_TRUE(WaitUntil([&] { return FramesSinceSound(capture) > 0; }, kDeadline, kPoll))
       << "A1 never began";
 
   const auto held = desktop.Ping(kDeadline);
@@ -127,7 +119,8 @@ TEST(Hold, DuringARepeatedNoteTheWindowAnswersPingsAndRepaintsAndAClickWaitsForI
 
   desktop.Unmap();
   desktop.Map();
-  EXPECT_TRUE(WaitFor([&] { return desktop.CountPixels(255, 255, 0) > kBoxPixels; }, kDeadline))
+  EXPECT_TRUE(
+      WaitUntil([&] { return desktop.CountPixels(255, 255, 0) > kBoxPixels; }, kDeadline, kPoll))
       << "the window was not drawn again once mapped";
 
   // While the sequence holds the window: the box cleared, then E3, to be played once.
@@ -137,8 +130,8 @@ TEST(Hold, DuringARepeatedNoteTheWindowAnswersPingsAndRepaintsAndAClickWaitsForI
   const Sounding mute = SoundingOf("MUTE.wav");
   const Sounding e3 = SoundingOf("6_MI3.wav");
   const std::size_t sequence = 4 * (a1.length + mute.length) - a1.begin;
-  EXPECT_TRUE(
-      WaitFor([&] { return FramesSinceSound(capture) >= sequence + e3.end; }, 4 * kDeadline))
+  EXPECT_TRUE(WaitUntil([&] { return FramesSinceSound(capture) >= sequence + e3.end; },
+                        4 * kDeadline, kPoll))
       << "E3 never played after the sequence";
   // Mapped again by another client, with no window manager to give it the keyboard: a click on
   // the line of text, which does nothing else, gives it back before Quitter is typed.
@@ -174,7 +167,7 @@ TEST(Hold, DuringARepeatedNoteAScreenReaderIsAnswered) {
 
   ClickRepeatBox(session);
   session.ClickStringButton(2);
-  ASSERT_TRUE(WaitFor([&] { return FramesSinceSound(capture) > 0; }, kDeadline))
+  ASSERT_TRUE(WaitUntil([&] { return FramesSinceSound(capture) > 0; }, kDeadline, kPoll))
       << "A1 never began";
   const ScreenReaderAnswer held = AskAsAScreenReader(bus);
   std::cout << "a screen reader's walk of the window took " << idle.took.count() << " ms idle, "
@@ -207,7 +200,7 @@ TEST(Hold, ACloseRequestDuringARepeatedArpeggioEndsTheProgramAtOnce) {
     XClient desktop(session.display(), session.window());
     ClickRepeatBox(session);
     session.Click(344, 16, 81, 25);  // harpège: over a minute of sound
-    ASSERT_TRUE(WaitFor([&] { return FramesSinceSound(capture) > kRate / 2; }, kDeadline))
+    ASSERT_TRUE(WaitUntil([&] { return FramesSinceSound(capture) > kRate / 2; }, kDeadline, kPoll))
         << "the arpeggio never began";
     const auto took = CloseAndTime(session, desktop, &status);
     ASSERT_TRUE(took) << "a close request during the sequence did not end the program";
@@ -246,16 +239,16 @@ TEST(Hold, EchapDuringARepeatedArpeggioStopsItAndTheNextClickPlaysAtOnce) {
   DesktopSession session({kProgram}, folder.path(), capture);
   ClickRepeatBox(session);
   session.Click(344, 16, 81, 25);  // harpège, repeated: 88 s
-  ASSERT_TRUE(WaitFor([&] { return FramesSinceSound(capture) > 5 * kRate; }, kDeadline))
+  ASSERT_TRUE(WaitUntil([&] { return FramesSinceSound(capture) > 5 * kRate; }, kDeadline, kPoll))
       << "the arpeggio never played five seconds";
   session.Xdotool({"mousemove", "--window", session.window(), "200", "60", "key", "Escape"});
-  ASSERT_TRUE(WaitFor(
+  ASSERT_TRUE(WaitUntil(
       [&] {
         const std::vector<float> output = test_support::ReadRawFloats(capture);
         return output.size() > kRate / 2 &&
                std::all_of(output.end() - kRate / 2, output.end(), [](float s) { return s == 0; });
       },
-      kDeadline))
+      kDeadline, kPoll))
       << "the sound did not stop";
   // What played up to here: the arpeggio cut with a fade, and silence after it. A device closed
   // for silence and opened again starts its capture afresh, so it is read now.
@@ -285,7 +278,7 @@ TEST(Hold, EchapDuringARepeatedArpeggioStopsItAndTheNextClickPlaysAtOnce) {
     const std::vector<float> after(now.begin() + std::ptrdiff_t(from), now.end());
     return test_support::FirstMismatch(test_support::AlignedSegment(after, e3), e3) == -1;
   };
-  EXPECT_TRUE(WaitFor(e3_played_whole, kDeadline))
+  EXPECT_TRUE(WaitUntil(e3_played_whole, kDeadline, kPoll))
       << "the window did not take the next click while the sequence would still have held it, "
          "or E3 did not play whole";
   const auto status = session.Quit();

@@ -19,6 +19,7 @@
 #include "tests/support/desktop_session.h"
 #include "tests/support/process.h"
 #include "tests/support/sound_server.h"
+#include "tests/support/wait.h"
 
 namespace {
 
@@ -55,15 +56,18 @@ class ListeningSession {
   template <typename Told>
   std::string WaitForReading(Told told) {
     const std::regex label("label: (.*(?:corde|micro|coute).*)");
-    const auto deadline = Clock::now() + 20s;
-    while (Clock::now() < deadline) {
-      const std::string objects =
-          test_support::Run({kScreenReaderQuery, "tivarel", "10"}, bus_.environment());
-      std::smatch found;
-      if (std::regex_search(objects, found, label) && told(found[1].str())) return found[1].str();
-      std::this_thread::sleep_for(100ms);
-    }
-    return "";
+    std::string reading;
+    test_support::WaitUntil(
+        [&] {
+          const std::string objects =
+              test_support::Run({kScreenReaderQuery, "tivarel", "10"}, bus_.environment());
+          std::smatch found;
+          if (!std::regex_search(objects, found, label) || !told(found[1].str())) return false;
+          reading = found[1].str();
+          return true;
+        },
+        20s, 100ms);
+    return reading;
   }
 
  private:

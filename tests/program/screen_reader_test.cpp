@@ -15,11 +15,11 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/support/audio_files.h"
 #include "tests/support/desktop_session.h"
+#include "tests/support/wait.h"
 
 namespace {
 
@@ -180,21 +180,18 @@ class Capture {
 
   template <class Condition>
   bool WaitFor(const Condition &condition) {
-    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
-    while (true) {
-      const std::vector<float> samples = std::filesystem::exists(path_)
-                                             ? test_support::ReadRawFloats(path_)
-                                             : std::vector<float>{};
-      // A device closed for silence and opened again starts its capture afresh.
-      if (samples.size() < captured_) heard_until_ = 0;
-      captured_ = samples.size();
-      if (condition(test_support::SoundingRegions(samples, kSilence, heard_until_),
-                    samples.size())) {
-        return true;
-      }
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(20ms);
-    }
+    return test_support::WaitUntil(
+        [&] {
+          const std::vector<float> samples = std::filesystem::exists(path_)
+                                                 ? test_support::ReadRawFloats(path_)
+                                                 : std::vector<float>{};
+          // A device closed for silence and opened again starts its capture afresh.
+          if (samples.size() < captured_) heard_until_ = 0;
+          captured_ = samples.size();
+          return condition(test_support::SoundingRegions(samples, kSilence, heard_until_),
+                           samples.size());
+        },
+        kDeadline, 20ms);
   }
 
   std::filesystem::path path_;
@@ -216,13 +213,13 @@ class ScreenReaderListening : public testing::TestWithParam<KeyboardPath> {
     // which does nothing else.
     session_->Click(160, 64, 266, 16);
     // The program hands keys to the reader once it has found it listening.
-    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
-    bool heard = false;
-    while (!heard && std::chrono::steady_clock::now() < deadline) {
-      reader_.Listen();
-      session_->Xdotool({"key", "shift"});
-      heard = reader_.Says({"key release 0xffe1"}, 200ms);
-    }
+    const bool heard = test_support::WaitUntil(
+        [&] {
+          reader_.Listen();
+          session_->Xdotool({"key", "shift"});
+          return reader_.Says({"key release 0xffe1"}, 200ms);
+        },
+        kDeadline, 0ms);
     if (!heard) throw std::runtime_error("the screen reader never heard the program's keys");
     return *session_;
   }

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -149,6 +150,28 @@ TEST_F(CaptureTest, WhenTheServerDiesItIsLostAndNothingHangs) {
     server_.Kill();
     ASSERT_TRUE(heard.WaitForState(sound::InputState::Lost));
   }  // and it closes at once
+}
+
+// A copy of a process the client library has worked in makes no context: the capture cannot
+// start, even with a microphone there to hear.
+TEST_F(CaptureTest, WhenTheClientCannotStartThereIsNoInput) {
+  server_.PlugMicrophone(pipe_, 48000);
+  {
+    Heard heard;
+    sound::Capture capture(heard.Handlers());
+    ASSERT_TRUE(heard.WaitForState(sound::InputState::Listening));
+  }
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Heard heard;
+    sound::Capture capture(heard.Handlers());
+    ::_exit(heard.WaitForState(sound::InputState::NoInput) ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the capture never told it has no input";
 }
 
 TEST(CaptureWithoutServer, ThereIsNoInput) {

@@ -14,8 +14,9 @@ class ClipCacheTest : public testing::Test {
   ClipCacheTest() { Write("one"); }
 
   void Write(const char *content) { std::ofstream(path_, std::ios::binary) << content; }
-  std::shared_ptr<const sound::Clip> Get(double ratio) {
-    return cache_.Get(path_, ratio, [this] {
+  std::shared_ptr<const sound::Clip> Get(double ratio) { return GetFrom(path_, ratio); }
+  std::shared_ptr<const sound::Clip> GetFrom(const std::filesystem::path &path, double ratio) {
+    return cache_.Get(path, ratio, [this] {
       ++made_;
       return sound::Clip{float(made_)};
     });
@@ -42,6 +43,15 @@ TEST_F(ClipCacheTest, MakesItAgainForAnotherPitchOrAFileChanged) {
   std::filesystem::remove(path_);
   Get(415.0 / 440);
   EXPECT_EQ(made_, 4) << "a file gone is not told apart: its clip is made, not kept";
+}
+
+// A folder's time can be read, its size cannot: it cannot be told apart from what replaces it.
+TEST_F(ClipCacheTest, KeepsNothingForAFileWhoseSizeCannotBeRead) {
+  const std::filesystem::path folder = folder_.path() / "folder.wav";
+  std::filesystem::create_directory(folder);
+  GetFrom(folder, 1.0);
+  GetFrom(folder, 1.0);
+  EXPECT_EQ(made_, 2);
 }
 
 TEST_F(ClipCacheTest, KeepsNothingWhenMakingFails) {

@@ -26,6 +26,10 @@ struct PitchShift {
   double ratio;
 };
 
+void PrintTo(const PitchShift &shift, std::ostream *out) {
+  *out << shift.name;
+}
+
 class DeviceFormatPitch : public testing::TestWithParam<PitchShift> {};
 
 TEST_P(DeviceFormatPitch, LandsWithinATenthOfACentAndAsManyTimesShorter) {

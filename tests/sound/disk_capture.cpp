@@ -4,7 +4,8 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <thread>
+
+#include "tests/support/wait.h"
 
 ScopedAudioDriver::ScopedAudioDriver(const char *driver) {
   ::setenv("SDL_AUDIODRIVER", driver, 1);
@@ -29,13 +30,9 @@ std::size_t DiskCapture::Frames() const {
 }
 
 void DiskCapture::WaitForFrames(std::size_t frames) const {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (Frames() < frames) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ADD_FAILURE() << "the device never took " << frames << " frames (" << Frames() << ")";
-      return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  if (!test_support::WaitUntil([&] { return Frames() >= frames; }, std::chrono::seconds(10),
+                               std::chrono::milliseconds(2))) {
+    ADD_FAILURE() << "the device never took " << frames << " frames (" << Frames() << ")";
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "tests/sound/disk_capture.h"
 #include "tests/support/audio_files.h"
+#include "tests/support/wait.h"
 
 namespace {
 
@@ -79,10 +80,7 @@ TEST(Player, ClosesTheDeviceWhenSilentAndOpensItAgainForTheNextSound) {
   sound::Player player;
   player.Play(Share(Tone(440, 0.05)), sound::PlayMode::Async);
   EXPECT_TRUE(player.IsOpen());
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (player.IsOpen() && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(10ms);
-  }
+  test_support::WaitUntil([&] { return !player.IsOpen(); }, 10s, 10ms);
   ASSERT_FALSE(player.IsOpen()) << "the device never closed";
   const auto start = std::chrono::steady_clock::now();
   player.Play(Share(Tone(440, 1.0)), sound::PlayMode::Sync);
@@ -152,6 +150,13 @@ TEST(Player, WithoutADeviceNothingOpens) {
   ScopedAudioDriver none("no-such-driver");
   sound::Player player;
   EXPECT_FALSE(player.Open());
+}
+
+// Requests come from one thread: debug builds stop at a request from another.
+TEST(PlayerDeathTest, ARequestFromASecondThreadStopsADebugBuild) {
+  sound::Player player;
+  player.Stop();
+  EXPECT_DEBUG_DEATH(std::thread([&] { player.Stop(); }).join(), "");
 }
 
 }  // namespace

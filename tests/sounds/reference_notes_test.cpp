@@ -20,6 +20,10 @@ struct Note {
   double hz;  // equal temperament, A = 440 Hz
 };
 
+void PrintTo(const Note &note, std::ostream *out) {
+  *out << note.name << " (" << note.file << ", " << note.hz << " Hz)";
+}
+
 const Note kNotes[] = {
     {"E1", "1_MI1.wav", 82.4069},   {"A1", "2_LA1.wav", 110.0000}, {"D2", "3_RE2.wav", 146.8324},
     {"G2", "4_SOL2.wav", 195.9977}, {"B2", "5_SI2.wav", 246.9417}, {"E3", "6_MI3.wav", 329.6276},

@@ -12,7 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
-#include <thread>
+
+#include "tests/support/wait.h"
 
 namespace test_support {
 namespace {
@@ -71,12 +72,7 @@ bool SocketAnswers(const std::filesystem::path &path) {
 }  // namespace
 
 bool WaitForSocket(const std::filesystem::path &path, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!SocketAnswers(path)) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
+  return WaitUntil([&] { return SocketAnswers(path); }, timeout, std::chrono::milliseconds(10));
 }
 
 Weston::Weston(const std::filesystem::path &runtime_dir) : runtime_dir_(runtime_dir) {
@@ -85,14 +81,12 @@ Weston::Weston(const std::filesystem::path &runtime_dir) : runtime_dir_(runtime_
                                "--idle-time=0", "--log=" + (runtime_dir / "weston.log").string()},
       std::vector<std::string>{"XDG_RUNTIME_DIR=" + runtime_dir.string(), "WAYLAND_DISPLAY",
                                "DISPLAY"});
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!SocketAnswers(runtime_dir / display_)) {
-    if (std::chrono::steady_clock::now() > deadline ||
-        server_->Wait(std::chrono::milliseconds(0))) {
-      throw std::runtime_error("weston did not start: see " +
-                               (runtime_dir / "weston.log").string());
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const auto answers = [&] { return SocketAnswers(runtime_dir / display_); };
+  const auto ended = [&] { return server_->Wait(std::chrono::milliseconds(0)).has_value(); };
+  WaitUntil([&] { return answers() || ended(); }, std::chrono::seconds(20),
+            std::chrono::milliseconds(10));
+  if (!answers()) {
+    throw std::runtime_error("weston did not start: see " + (runtime_dir / "weston.log").string());
   }
 }
 
@@ -131,12 +125,8 @@ std::size_t DesktopSession::CapturedFrames() const {
 }
 
 bool DesktopSession::WaitForCapture(std::size_t frames, std::chrono::seconds deadline) const {
-  const auto give_up = std::chrono::steady_clock::now() + deadline;
-  while (CapturedFrames() < frames) {
-    if (std::chrono::steady_clock::now() > give_up) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
+  return WaitUntil([&] { return CapturedFrames() >= frames; }, deadline,
+                   std::chrono::milliseconds(5));
 }
 
 std::string DesktopSession::OnDisplay(const std::vector<std::string> &command) const {

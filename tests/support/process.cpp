@@ -7,7 +7,8 @@
 #include <unistd.h>
 
 #include <stdexcept>
-#include <thread>
+
+#include "tests/support/wait.h"
 
 namespace test_support {
 
@@ -45,17 +46,13 @@ Process::~Process() {
 }
 
 std::optional<int> Process::Wait(std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!status_) {
-    int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-      status_ = status;
-    } else if (std::chrono::steady_clock::now() >= deadline) {
-      break;
-    } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-  }
+  WaitUntil(
+      [&] {
+        int status = 0;
+        if (!status_ && ::waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+        return status_.has_value();
+      },
+      timeout, std::chrono::milliseconds(10));
   return status_;
 }
 

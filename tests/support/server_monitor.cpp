@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "tests/support/wait.h"
+
 namespace test_support {
 namespace {
 
@@ -60,38 +62,32 @@ std::vector<float> Monitor::Samples() {
 
 std::optional<Monitor::Clock::time_point> Monitor::Onset(std::size_t from,
                                                          std::chrono::seconds deadline) {
-  const auto give_up = Clock::now() + deadline;
   std::optional<std::size_t> onset;
-  while (Clock::now() < give_up) {
-    {
-      const std::lock_guard lock(mutex_);
-      if (!onset) {
-        const auto sound = std::find_if(samples_.begin() + std::ptrdiff_t(from), samples_.end(),
-                                        [](float x) { return x != 0.0f; });
-        if (sound != samples_.end()) onset = std::size_t(sound - samples_.begin());
-      }
-      if (onset && samples_.size() >= *onset + kAfter) {
+  std::optional<Clock::time_point> when;
+  WaitUntil(
+      [&] {
+        const std::lock_guard lock(mutex_);
+        if (!onset) {
+          const auto sound = std::find_if(samples_.begin() + std::ptrdiff_t(from), samples_.end(),
+                                          [](float x) { return x != 0.0f; });
+          if (sound != samples_.end()) onset = std::size_t(sound - samples_.begin());
+        }
+        if (!onset || samples_.size() < *onset + kAfter) return false;
         auto origin = Clock::time_point::max();
         for (const Arrival &arrival : arrivals_) {
           if (arrival.end + kBefore >= *onset && arrival.end <= *onset + kAfter) {
             origin = std::min(origin, arrival.when - SamplesTime(arrival.end));
           }
         }
-        return origin + SamplesTime(*onset);
-      }
-    }
-    std::this_thread::sleep_for(1ms);
-  }
-  return std::nullopt;
+        when = origin + SamplesTime(*onset);
+        return true;
+      },
+      deadline, 1ms);
+  return when;
 }
 
 bool Monitor::WaitFor(std::size_t samples, std::chrono::seconds deadline) {
-  const auto give_up = Clock::now() + deadline;
-  while (size() < samples) {
-    if (Clock::now() > give_up) return false;
-    std::this_thread::sleep_for(10ms);
-  }
-  return true;
+  return WaitUntil([&] { return size() >= samples; }, deadline, 10ms);
 }
 
 std::vector<std::unique_ptr<Process>> LoadEveryCore() {

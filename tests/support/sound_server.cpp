@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "tests/support/desktop_session.h"
+#include "tests/support/wait.h"
 
 namespace test_support {
 namespace {
@@ -24,6 +25,10 @@ void OpenToOthers(const std::filesystem::path &path, std::filesystem::perms perm
 
 const char *Name(SoundServer::Kind kind) {
   return kind == SoundServer::Kind::PulseAudio ? "PulseAudio" : "PipeWire";
+}
+
+void PrintTo(SoundServer::Kind kind, std::ostream *out) {
+  *out << Name(kind);
 }
 
 SoundServer::SoundServer(Kind kind, const std::filesystem::path &folder, int rate)
@@ -57,9 +62,7 @@ void SoundServer::StartPulseAudio() {
       std::vector<std::string>{"HOME=" + (folder_ / "home").string(),
                                "XDG_RUNTIME_DIR=" + (folder_ / "runtime").string(), "DISPLAY"},
       folder_, -1, -1));
-  const auto deadline = std::chrono::steady_clock::now() + kStartDeadline;
-  while (!Answers() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(20ms);
+  WaitUntil([&] { return Answers(); }, kStartDeadline, 20ms);
 }
 
 // PipeWire, its session manager and its PulseAudio service, each waiting for the one before,
@@ -107,8 +110,7 @@ void SoundServer::StartPipeWire() {
       }
     }
   };
-  while (!Answers() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(20ms);
+  WaitUntil([&] { return Answers(); }, kStartDeadline, 20ms);
   until_done(
       {"load-module", "module-null-sink", "sink_name=null", "rate=" + std::to_string(rate_)});
   until_done({"set-default-sink", "null"});

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -48,5 +49,6 @@ class SoundServer {
 };
 
 const char *Name(SoundServer::Kind kind);
+void PrintTo(SoundServer::Kind kind, std::ostream *out);
 
 }  // namespace test_support

@@ -15,6 +15,10 @@ struct Typed {
   std::optional<double> taken;
 };
 
+void PrintTo(const Typed &typed, std::ostream *out) {
+  *out << typed.name << " \"" << typed.text << '"';
+}
+
 class TypedConcertPitch : public testing::TestWithParam<Typed> {};
 
 TEST_P(TypedConcertPitch, IsTakenOnlyToATenthWithinRange) {
