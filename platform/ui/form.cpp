@@ -119,9 +119,10 @@ void TForm::PlaceBeside(const TForm &other) {
       FrameExtentsBeforeMapping(window->windowHandle()) / window->devicePixelRatio();
   const QSize least = window->minimumSize().expandedTo(opening_width_ ? QSize() : window->size());
   const QSize wanted = opening_width_ ? QSize(opening_width_, opening_height_) : window->size();
-  const QRect outer =
-      ui::PlaceBeside(wanted.grownBy(frame), least.grownBy(frame), WindowOf(other)->frameGeometry(),
-                      WindowOf(other)->screen()->availableGeometry());
+  // A pixel apart, so that rounding at a fractional scale never lays one frame on the other.
+  const QRect apart = WindowOf(other)->frameGeometry().adjusted(-1, -1, 1, 1);
+  const QRect outer = ui::PlaceBeside(wanted.grownBy(frame), least.grownBy(frame), apart,
+                                      WindowOf(other)->screen()->availableGeometry());
   window->setGeometry(outer.marginsRemoved(frame));
 }
 
