@@ -5,11 +5,9 @@
 #include <QApplication>
 #include <QStyle>
 
-#include <algorithm>
-#include <cmath>
-
 #include "platform/ui/placement.h"
 #include "platform/ui/tone.h"
+#include "tests/app/pixels.h"
 
 namespace {
 
@@ -63,19 +61,6 @@ INSTANTIATE_TEST_SUITE_P(
                       {175, 200, 520, 200}}),
     [](const testing::TestParamInfo<PlacementCase> &info) { return info.param.name; });
 
-// The contrast of two colours as the web's accessibility guidelines reckon it, 1 to 21.
-double Contrast(const QColor &a, const QColor &b) {
-  const auto luminance = [](const QColor &colour) {
-    const auto channel = [](double c) {
-      return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
-           0.0722 * channel(colour.blueF());
-  };
-  const double la = luminance(a), lb = luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 QPalette DarkPalette() {
   QPalette dark;
   dark.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
@@ -88,13 +73,13 @@ TEST(Tones, ReadOnLightAndDarkDesktops) {
   for (const QPalette &palette : {QApplication::style()->standardPalette(), DarkPalette()}) {
     const QColor background = palette.color(QPalette::Window);
     for (const TTone tone : {tnInTune, tnLow, tnHigh}) {
-      EXPECT_GE(Contrast(ui::ToneColour(tone, palette), background), 4.5)
+      EXPECT_GE(test_pixels::Contrast(ui::ToneColour(tone, palette), background), 4.5)
           << tone << " on " << background.name().toStdString();
     }
-    EXPECT_GE(Contrast(ui::ToneColour(tnFaded, palette), background), 3.0)
+    EXPECT_GE(test_pixels::Contrast(ui::ToneColour(tnFaded, palette), background), 3.0)
         << background.name().toStdString();
-    EXPECT_LT(Contrast(ui::ToneColour(tnFaded, palette), background),
-              Contrast(ui::ToneColour(tnPlain, palette), background))
+    EXPECT_LT(test_pixels::Contrast(ui::ToneColour(tnFaded, palette), background),
+              test_pixels::Contrast(ui::ToneColour(tnPlain, palette), background))
         << "what is past does not look so";
   }
 }
