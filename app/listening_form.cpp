@@ -1,17 +1,61 @@
 #include "app/listening_form.h"
 
 #include <chrono>
+#include <cmath>
 #include <span>
 
 #include "listening/reading_text.h"
 #include "platform/sound/capture.h"
-#include "platform/ui/layout.h"
+#include "tuning/playback.h"
 
 namespace {
 
-constexpr const char *kNeedleName =
-    "\xC9"
-    "cart en cents, de -50 \xE0 +50";
+const std::string kNoInputText = std::string(listening::kNoInputText) +
+                                 " : choisissez une entr\xE9"
+                                 "e dans les r\xE9glages du son du bureau";
+constexpr const char *kTooWeakText = "Signal trop faible";
+
+struct VerdictLook {
+  const char *words;
+  TTone tone;
+};
+
+VerdictLook LookOf(listening::Verdict verdict) {
+  switch (verdict) {
+    case listening::Verdict::TooLow:
+      return {"trop bas : tendez la corde", tnLow};
+    case listening::Verdict::TooHigh:
+      return {"trop haut : d\xE9tendez la corde", tnHigh};
+    case listening::Verdict::InTune:
+      break;
+  }
+  return {"juste", tnInTune};
+}
+
+std::string Whole(double value) {
+  return std::to_string(std::lround(value));
+}
+
+std::string NeedleName() {
+  const std::string range = Whole(TTuningNeedle::kRangeCents);
+  return "\xC9"
+         "cart en cents, de -" +
+         range + " \xE0 +" + range;
+}
+
+std::string TraceName() {
+  return "\xC9"
+         "cart en cents des " +
+         Whole(listening::Session::kTraceSeconds) + " derni\xE8res secondes";
+}
+
+std::string LevelName() {
+  return "Niveau du micro, de " + std::to_string(TLevelMeter::kFloorDb) + " \xE0 0 dBFS";
+}
+
+std::string Age(double seconds_ago) {
+  return "derni\xE8re mesure, il y a " + Whole(std::floor(seconds_ago)) + " s";
+}
 
 // A screen reader is told the reading at most this often, never at every frame.
 constexpr long long kSayEveryMilliseconds = 1000;
@@ -21,7 +65,36 @@ long long NowMilliseconds() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+listening::Input InputOf(sound::InputState state) {
+  switch (state) {
+    case sound::InputState::Listening:
+      return listening::Input::Listening;
+    case sound::InputState::Lost:
+      return listening::Input::Lost;
+    case sound::InputState::NoInput:
+      break;
+  }
+  return listening::Input::None;
+}
+
+std::shared_ptr<void> DefaultInput(listening::Session &session) {
+  return std::make_shared<sound::Capture>(sound::Capture::Handlers{
+      .state = [&session](sound::InputState state,
+                          int rate) { session.InputChanged(InputOf(state), rate); },
+      .samples = [&session](const float *samples,
+                            std::size_t count) { session.Heard(std::span(samples, count)); }});
+}
+
+TListeningInput &ListeningInput() {
+  static TListeningInput input = DefaultInput;
+  return input;
+}
+
 }  // namespace
+
+void UseListeningInput(TListeningInput input) {
+  ListeningInput() = input ? std::move(input) : DefaultInput;
+}
 
 TListeningForm::TListeningForm(TComponent *Owner) : TForm(Owner) {}
 
@@ -32,29 +105,29 @@ TListeningForm::~TListeningForm() {
 void TListeningForm::FormCreate(TObject *) {
   Timer1 = CreateTimer(33);
   Timer1->OnTimer = [this](TObject *sender) { Timer1Timer(sender); };
-  Needle1->SetCaption(kNeedleName);
+  Reading1->SetWordWrap(true);
+  Status1->SetWordWrap(true);
+  Needle1->SetCaption(NeedleName());
+  Needle1->SetInTuneCents(listening::kInTuneCents);
+  Trace1->SetCaption(TraceName());
+  Trace1->SetInTuneCents(listening::kInTuneCents);
+  Trace1->SetSpan(listening::Session::kTraceSeconds);
+  Level1->SetCaption(LevelName());
+  Play1->SetEnabled(false);
   // The reading holds the focus, so that a screen reader tells it as it changes.
   Reading1->SetTabStop(true);
+  AddShortCut(scCtrl | 'W', [this](TObject *) { Close(); });
+  // As in the main window, whichever window the guitarist is in.
+  AddShortCut(VK_ESCAPE, [](TObject *) { tuning::StopPlayback(); });
   OnCloseRequest = [this] { StopListening(); };
 }
 
 void TListeningForm::Listen(const TForm &beside, tuning::Notation notation, double concert_a) {
   notation_ = notation;
   concert_a_ = concert_a;
-  if (!capture_) {
+  if (!session_) {
     session_ = std::make_unique<listening::Session>(concert_a_);
-    capture_ = std::make_unique<sound::Capture>(sound::Capture::Handlers{
-        .state =
-            [session = session_.get()](sound::InputState state, int rate) {
-              session->InputChanged(state == sound::InputState::Listening ? listening::Input::Listening
-                                    : state == sound::InputState::Lost    ? listening::Input::Lost
-                                                                          : listening::Input::None,
-                                    rate);
-            },
-        .samples = [session = session_.get()](const float *samples,
-                                              std::size_t count) {
-          session->Heard(std::span(samples, count));
-        }});
+    input_ = ListeningInput()(*session_);
     Timer1->SetEnabled(true);
   }
   ShowBeside(beside);
@@ -63,7 +136,7 @@ void TListeningForm::Listen(const TForm &beside, tuning::Notation notation, doub
 
 void TListeningForm::StopListening() {
   if (Timer1) Timer1->SetEnabled(false);
-  capture_.reset();  // its thread has stopped once this returns: the handlers are done
+  input_.reset();  // the capture's thread has stopped once this returns: the handlers are done
   session_.reset();
 }
 
@@ -71,26 +144,59 @@ void TListeningForm::Timer1Timer(TObject *) {
   if (!session_) return;
   const listening::Snapshot heard = session_->Latest();
   if (heard.input == listening::Input::Unknown) return;
-  // Without a microphone the window says so, and offers nothing else.
-  Needle1->SetVisible(heard.input == listening::Input::Listening);
-  if (heard.input != listening::Input::Listening || !heard.note) {
-    Needle1->SetPosition(std::nullopt);
-    Figures1->SetCaption("");
-    const char *text = heard.input == listening::Input::Listening ? listening::kListeningText
-                       : heard.input == listening::Input::Lost    ? listening::kInputLostText
-                                                                  : listening::kNoInputText;
-    Reading1->SetCaption(text);
-    Say(text);
-    return;
+  const bool listening = heard.input == listening::Input::Listening;
+  Level1->SetLevel(listening ? heard.level_db : TLevelMeter::kFloorDb);
+  Weak1->SetCaption(heard.too_weak ? kTooWeakText : "");
+  std::vector<TTracePoint> trace;
+  for (const listening::TracePoint &point : heard.trace) {
+    trace.push_back({point.seconds_ago, point.cents, point.position});
   }
-  const listening::StringOffset &offset = heard.note->offset;
+  Trace1->SetPoints(std::move(trace));
+  // Without a microphone and with nothing heard before, the window says so and offers no scale.
+  Needle1->SetVisible(listening || heard.note);
+  Trace1->SetVisible(listening || heard.note);
+  if (heard.note) {
+    ShowReading(*heard.note, heard.input);
+  } else {
+    ShowNoReading(heard.input);
+  }
+}
+
+void TListeningForm::ShowNoReading(listening::Input input) {
+  const std::string text = input == listening::Input::Listening ? listening::kListeningText
+                           : input == listening::Input::Lost    ? listening::kInputLostText
+                                                                : kNoInputText;
+  Reading1->SetCaption(text);
+  Verdict1->SetCaption("");
+  Status1->SetCaption("");
+  Figures1->SetCaption("");
+  Needle1->SetPosition(std::nullopt);
+  Say(text);
+}
+
+// A reading stays until the next one: once its note has died, or the input gone, as past.
+void TListeningForm::ShowReading(const listening::HeardNote &note, listening::Input input) {
+  const listening::StringOffset &offset = note.offset;
+  const bool past = !note.sounding || input != listening::Input::Listening;
   const char *label = notation_ == tuning::Notation::Letter ? offset.string.letter_label
                                                             : offset.string.solfege_label;
   const std::string sentence = listening::Sentence(offset, label);
+  const VerdictLook look = LookOf(offset.verdict);
   Reading1->SetCaption(sentence);
-  Figures1->SetCaption(listening::Figures(offset, heard.note->hz, concert_a_));
-  Needle1->SetPosition(offset.cents);
-  Say(sentence);
+  Reading1->SetTone(past ? tnFaded : tnPlain);
+  Verdict1->SetCaption(look.words);
+  Verdict1->SetTone(past ? tnFaded : look.tone);
+  const std::string status = input == listening::Input::Lost   ? listening::kInputLostText
+                             : input == listening::Input::None ? kNoInputText
+                             : past                            ? Age(note.seconds_ago)
+                                                               : "";
+  Status1->SetCaption(status);
+  Figures1->SetCaption(listening::Figures(offset, note.hz, concert_a_));
+  Figures1->SetTone(past ? tnFaded : tnPlain);
+  Needle1->SetPosition(offset.cents, past);
+  heard_string_ = offset.string.position;
+  Play1->SetEnabled(true);
+  Say(input == listening::Input::Listening ? sentence : status);
 }
 
 // The main label's accessible name is what screen readers are told: it changes at most once a
@@ -101,6 +207,11 @@ void TListeningForm::Say(const std::string &sentence) {
   said_ = sentence;
   said_at_ms_ = now;
   Reading1->SetAccessibleName(sentence);
+}
+
+// Once, whatever the main window's repeat box says: the guitarist tunes against it meanwhile.
+void TListeningForm::Play1Click(TObject *) {
+  if (heard_string_) tuning::PlayStringSequence(*heard_string_, false, concert_a_);
 }
 
 void TListeningForm::SetConcertA(double concert_a) {

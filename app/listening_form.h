@@ -1,31 +1,37 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "platform/ui/components.h"
 #include "listening/session.h"
+#include "platform/ui/components.h"
 #include "platform/ui/form.h"
 #include "tuning/string_table.h"
 
-namespace sound {
-class Capture;
-}
-
-// "Écoute – Tivarel": what string the microphone hears and how far it is from its note. It
-// listens only while it is shown; closed, the microphone is free and nothing heard is kept.
+// "Écoute – Tivarel": what string the microphone hears and how far it is from its note, large
+// enough to read from a chair. It listens only while it is shown; closed, the microphone is free
+// and nothing heard is kept.
 class TListeningForm : public TForm {
  public:
   explicit TListeningForm(TComponent *Owner);
   ~TListeningForm() override;
 
   TLabel *Reading1 = nullptr;  // the main label: the string and its offset, in words
+  TLabel *Verdict1 = nullptr;  // which way to turn the peg, in the verdict's colour
+  TLabel *Status1 = nullptr;   // how old the reading shown is, or what became of the input
   TLabel *Figures1 = nullptr;  // the same in figures, with the concert pitch
   TTuningNeedle *Needle1 = nullptr;
-  TTimer *Timer1 = nullptr;  // shows the latest reading, some thirty times a second
+  TTuningTrace *Trace1 = nullptr;  // the latest seconds of readings, under the needle
+  TLevelMeter *Level1 = nullptr;
+  TLabel *Weak1 = nullptr;   // a sound heard too weakly to read
+  TButton *Play1 = nullptr;  // the reference note of the string last heard
+  TTimer *Timer1 = nullptr;  // shows the latest snapshot, some thirty times a second
 
   void FormCreate(TObject *Sender);
   void Timer1Timer(TObject *Sender);
+  void Play1Click(TObject *Sender);
 
   // Shows the window beside `beside` and listens; the strings are named in `notation` and
   // measured against `concert_a`, which the main window may change meanwhile.
@@ -35,12 +41,20 @@ class TListeningForm : public TForm {
 
  private:
   void StopListening();
+  void ShowNoReading(listening::Input input);
+  void ShowReading(const listening::HeardNote &note, listening::Input input);
   void Say(const std::string &sentence);
 
   std::unique_ptr<listening::Session> session_;
-  std::unique_ptr<sound::Capture> capture_;  // feeds session_: made after it, gone before it
+  std::shared_ptr<void> input_;  // feeds session_: made after it, gone before it
   tuning::Notation notation_ = tuning::Notation::Letter;
   double concert_a_ = tuning::kStandardConcertA;
-  std::string said_;  // what screen readers were last told
+  std::optional<int> heard_string_;  // the position of the string last heard
+  std::string said_;                 // what screen readers were last told
   long long said_at_ms_ = 0;
 };
+
+// What feeds the listening window's session until the handle it returns goes: the desktop's
+// default input, unless a test puts its own feed in place (an empty one brings the default back).
+using TListeningInput = std::function<std::shared_ptr<void>(listening::Session &session)>;
+void UseListeningInput(TListeningInput input);

@@ -2,14 +2,21 @@
 
 #include <QActionGroup>
 #include <QLabel>
+#include <QProgressBar>
+
+#include <algorithm>
+#include <cmath>
 
 #include "platform/ui/check_box_widget.h"
 #include "platform/ui/described_menu_item.h"
 #include "platform/ui/exception.h"
 #include "platform/ui/handle_event.h"
 #include "platform/ui/menu_bar.h"
+#include "platform/ui/short_cut.h"
 #include "platform/ui/text.h"
+#include "platform/ui/tone.h"
 #include "platform/ui/tuning_needle.h"
+#include "platform/ui/tuning_trace.h"
 #include "platform/ui/widgets.h"
 
 namespace {
@@ -32,14 +39,6 @@ QString WithAccessKey(std::string_view caption, std::u16string &taken) {
   return text.replace('&', "&&");
 }
 
-struct ShortCutKey {
-  TShortCut code;
-  Qt::Key key;
-  const char16_t *name;  // as a French desktop names it in its menus
-};
-
-constexpr ShortCutKey kShortCutKeys[] = {{VK_ESCAPE, Qt::Key_Escape, u"\u00C9chap"}};
-
 constexpr const char *kSeparator = "-";
 
 // The menu bar of `form`'s window, made for it.
@@ -52,6 +51,14 @@ QMenuBar *NewMenuBar(const TForm &form) {
 // Where `form`'s controls stand.
 QWidget *ClientOf(const TForm &form) {
   return TForm::Window::Of(form).client;
+}
+
+ui::TuningNeedleWidget *NeedleOf(const TTuningNeedle &needle) {
+  return static_cast<ui::TuningNeedleWidget *>(WidgetOf(needle));
+}
+
+ui::TuningTraceWidget *TraceOf(const TTuningTrace &trace) {
+  return static_cast<ui::TuningTraceWidget *>(WidgetOf(trace));
 }
 
 }  // namespace
@@ -82,6 +89,18 @@ void TControl::SetVisible(bool visible) {
   widget_->widget->setVisible(visible);
 }
 
+void TControl::SetEnabled(bool enabled) {
+  widget_->widget->setEnabled(enabled);
+}
+
+// From the colours the control inherits, so that tones never compound.
+void TControl::SetTone(TTone tone) {
+  QWidget *widget = widget_->widget;
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::WindowText, ui::ToneColour(tone, widget->parentWidget()->palette()));
+  widget->setPalette(palette);
+}
+
 void TControl::SetTabStop(bool tab_stop) {
   widget_->widget->setFocusPolicy(tab_stop ? Qt::StrongFocus : Qt::NoFocus);
 }
@@ -96,8 +115,9 @@ TButton::TButton(TForm &form)
                    [this] { ui::HandleEvent(OnClick, this); });
 }
 
+// An ampersand marks the access key, as in a dialog's buttons.
 void TButton::ShowCaption() {
-  ButtonOf(*this)->setText(Literally(Caption()));
+  ButtonOf(*this)->setText(FromWindows1252(Caption()));
 }
 
 TCheckBox::TCheckBox(TForm &form, bool caption_on_left)
@@ -122,20 +142,65 @@ TLabel::TLabel(TForm &form) : TControl(std::make_unique<Widget>(new QLabel(Clien
   label->setFocusPolicy(Qt::NoFocus);
 }
 
+void TLabel::SetWordWrap(bool wrap) {
+  static_cast<QLabel *>(WidgetOf(*this))->setWordWrap(wrap);
+}
+
 void TLabel::ShowCaption() {
   static_cast<QLabel *>(WidgetOf(*this))->setText(FromWindows1252(Caption()));
 }
 
 TTuningNeedle::TTuningNeedle(TForm &form)
-    : TControl(std::make_unique<Widget>(
-          new ui::TuningNeedleWidget(ClientOf(form), kRangeCents, kInTuneCents))) {}
+    : TControl(std::make_unique<Widget>(new ui::TuningNeedleWidget(ClientOf(form), kRangeCents))) {}
 
-void TTuningNeedle::SetPosition(std::optional<double> cents) {
-  static_cast<ui::TuningNeedleWidget *>(WidgetOf(*this))->SetPosition(cents);
+void TTuningNeedle::SetInTuneCents(double cents) {
+  NeedleOf(*this)->SetInTuneCents(cents);
+}
+
+void TTuningNeedle::SetPosition(std::optional<double> cents, bool past) {
+  NeedleOf(*this)->SetPosition(cents, past);
 }
 
 // What a screen reader tells of it: its caption.
 void TTuningNeedle::ShowCaption() {
+  WidgetOf(*this)->setAccessibleName(FromWindows1252(Caption()));
+}
+
+TTuningTrace::TTuningTrace(TForm &form)
+    : TControl(std::make_unique<Widget>(
+          new ui::TuningTraceWidget(ClientOf(form), TTuningNeedle::kRangeCents))) {}
+
+void TTuningTrace::SetSpan(double seconds) {
+  TraceOf(*this)->SetSpan(seconds);
+}
+
+void TTuningTrace::SetInTuneCents(double cents) {
+  TraceOf(*this)->SetInTuneCents(cents);
+}
+
+void TTuningTrace::SetPoints(std::vector<TTracePoint> points) {
+  TraceOf(*this)->SetPoints(std::move(points));
+}
+
+void TTuningTrace::ShowCaption() {
+  WidgetOf(*this)->setAccessibleName(FromWindows1252(Caption()));
+}
+
+// A progress bar tells its value to screen readers; its figures would only clutter the bar.
+TLevelMeter::TLevelMeter(TForm &form)
+    : TControl(std::make_unique<Widget>(new QProgressBar(ClientOf(form)))) {
+  auto *bar = static_cast<QProgressBar *>(WidgetOf(*this));
+  bar->setRange(kFloorDb, 0);
+  bar->setValue(kFloorDb);
+  bar->setTextVisible(false);
+}
+
+void TLevelMeter::SetLevel(double db) {
+  const int shown = int(std::lround(std::clamp(db, double(kFloorDb), 0.0)));
+  static_cast<QProgressBar *>(WidgetOf(*this))->setValue(shown);
+}
+
+void TLevelMeter::ShowCaption() {
   WidgetOf(*this)->setAccessibleName(FromWindows1252(Caption()));
 }
 
@@ -183,15 +248,11 @@ TMenuItem *TMenuItem::Add(std::string_view caption) {
 }
 
 void TMenuItem::SetShortCut(TShortCut shortcut) {
-  for (const ShortCutKey &known : kShortCutKeys) {
-    if (known.code != shortcut) continue;
-    QAction *action = action_->action;
-    action->setShortcut(QKeySequence(known.key));
-    // Text after a tab is what the menu shows as the shortcut, in place of Qt's English name.
-    action->setText(action->text() + '\t' + QString::fromUtf16(known.name));
-    return;
-  }
-  throw Exception("no such shortcut: " + std::to_string(shortcut));
+  const ui::ShortCutKey &known = ui::ShortCutKeyOf(shortcut);
+  QAction *action = action_->action;
+  action->setShortcut(QKeySequence(known.keys));
+  // Text after a tab is what the menu shows as the shortcut, in place of Qt's English name.
+  action->setText(action->text() + '\t' + QString::fromUtf16(known.name));
 }
 
 void TMenuItem::SetRadioItem(bool radio) {

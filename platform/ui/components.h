@@ -21,6 +21,10 @@ using TNotifyEvent = std::function<void(TObject *Sender)>;
 
 class TComponent : public TObject {};
 
+// The colour of a control's text: the desktop's own, faded for what is past, or that of a verdict,
+// drawn from the desktop's palette so that it reads on light and dark desktops alike.
+enum TTone { tnPlain, tnFaded, tnInTune, tnLow, tnHigh };
+
 // A component drawn by one Qt widget. Qt's parent owns the widget; the component forwards its
 // signals to the handler only while it lives.
 class TControl : public TComponent {
@@ -35,6 +39,8 @@ class TControl : public TComponent {
   // What a screen reader tells in place of its caption, from now on.
   void SetAccessibleName(std::string_view name);
   void SetVisible(bool visible);
+  void SetEnabled(bool enabled);
+  void SetTone(TTone tone);
   // Whether Tab stops on it; and, for one that takes the focus, taking it.
   void SetTabStop(bool tab_stop);
   void SetFocus();
@@ -72,21 +78,55 @@ class TCheckBox : public TControl {
 class TLabel : public TControl {
  public:
   explicit TLabel(TForm &form);
+  // Breaks the caption into lines where it is wider than the label.
+  void SetWordWrap(bool wrap);
 
  private:
   void ShowCaption() override;
 };
 
-// A needle that shows how far a string is from its note, from -50 to +50 cents, the in-tune zone
-// marked around 0 by its shape and the words "trop bas", "juste", "trop haut"; drawn in the
-// window's own colours. Hidden while there is nothing to show.
+// A needle that shows how far a string is from its note, from -kRangeCents to +kRangeCents, its
+// ticks labelled, the in-tune zone marked around 0. In the zone its head is a disc, out of it an
+// arrow towards the note, in the verdict's colour. Hidden while there is nothing to show.
 class TTuningNeedle : public TControl {
  public:
   static constexpr double kRangeCents = 50.0;
-  static constexpr double kInTuneCents = 2.0;
 
   explicit TTuningNeedle(TForm &form);
-  void SetPosition(std::optional<double> cents);  // clamped to the range; nothing hides it
+  void SetInTuneCents(double cents);  // the zone's half width
+  // Clamped to the range; nothing hides it. A past reading is drawn faded.
+  void SetPosition(std::optional<double> cents, bool past = false);
+
+ private:
+  void ShowCaption() override;
+};
+
+struct TTracePoint {
+  double seconds_ago;
+  double cents;
+  int string;  // a line joins readings of one string alone
+};
+
+// The offsets heard over the latest seconds, on the needle's scale from bottom to top, the latest
+// on the right, the in-tune zone a band across.
+class TTuningTrace : public TControl {
+ public:
+  explicit TTuningTrace(TForm &form);
+  void SetSpan(double seconds);
+  void SetInTuneCents(double cents);
+  void SetPoints(std::vector<TTracePoint> points);
+
+ private:
+  void ShowCaption() override;
+};
+
+// The input's level as a bar from kFloorDb to 0 dBFS.
+class TLevelMeter : public TControl {
+ public:
+  static constexpr int kFloorDb = -60;
+
+  explicit TLevelMeter(TForm &form);
+  void SetLevel(double db);
 
  private:
   void ShowCaption() override;
@@ -110,6 +150,7 @@ class TTimer : public TComponent {
 // A menu command's keyboard shortcut, as a Windows virtual-key code; 0 for none.
 using TShortCut = unsigned short;
 inline constexpr TShortCut VK_ESCAPE = 0x1B;
+inline constexpr TShortCut scCtrl = 0x4000;  // with Ctrl held, added to the key's code
 
 // A menu command, or, on the menu bar, a menu of such commands. A caption of "-" makes a
 // separator. Captions get automatic access

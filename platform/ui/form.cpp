@@ -3,12 +3,17 @@
 #include <QApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QShortcut>
 
 #include <algorithm>
 
 #include "platform/ui/exception.h"
 #include "platform/ui/frame_extents.h"
+#include "platform/ui/handle_event.h"
 #include "platform/ui/input_hold.h"
+#include "platform/ui/placement.h"
+#include "platform/ui/scaled_client.h"
+#include "platform/ui/short_cut.h"
 #include "platform/ui/text.h"
 #include "platform/ui/widgets.h"
 
@@ -26,7 +31,9 @@ QFont ToQFont(const TFont &font) {
   return result;
 }
 
+// The desktop's colour stays unless the layout names one.
 void Paint(QWidget *widget, QPalette::ColorRole role, TColor color) {
+  if (color.desktop) return;
   QPalette palette = widget->palette();
   palette.setColor(role, ToQColor(color));
   widget->setPalette(palette);
@@ -110,16 +117,13 @@ void TForm::PlaceBeside(const TForm &other) {
   window->winId();
   const QMargins frame =
       FrameExtentsBeforeMapping(window->windowHandle()) / window->devicePixelRatio();
-  const QRect beside = WindowOf(other)->frameGeometry();
-  const QRect screen = WindowOf(other)->screen()->availableGeometry();
-  const QSize outer = window->size().grownBy(frame);
-  int left = beside.right() + 1;
-  if (left + outer.width() > screen.right() + 1) left = beside.left() - outer.width();
-  left =
-      std::clamp(left, screen.left(), std::max(screen.left(), screen.right() + 1 - outer.width()));
-  const int top = std::clamp(beside.top(), screen.top(),
-                             std::max(screen.top(), screen.bottom() + 1 - outer.height()));
-  window->setGeometry(QRect(QPoint(left, top) + QPoint(frame.left(), frame.top()), window->size()));
+  const QSize least = window->minimumSize().expandedTo(opening_width_ ? QSize() : window->size());
+  const QSize wanted = opening_width_ ? QSize(opening_width_, opening_height_) : window->size();
+  // A pixel apart, so that rounding at a fractional scale never lays one frame on the other.
+  const QRect apart = WindowOf(other)->frameGeometry().adjusted(-1, -1, 1, 1);
+  const QRect outer = ui::PlaceBeside(wanted.grownBy(frame), least.grownBy(frame), apart,
+                                      WindowOf(other)->screen()->availableGeometry());
+  window->setGeometry(outer.marginsRemoved(frame));
 }
 
 void TForm::PlaceAtScreenCentre() {
@@ -181,6 +185,14 @@ TTuningNeedle *TForm::CreateTuningNeedle(const TControlStyle &style) {
   return Adopt(std::make_unique<TTuningNeedle>(*this), style);
 }
 
+TTuningTrace *TForm::CreateTuningTrace(const TControlStyle &style) {
+  return Adopt(std::make_unique<TTuningTrace>(*this), style);
+}
+
+TLevelMeter *TForm::CreateLevelMeter(const TControlStyle &style) {
+  return Adopt(std::make_unique<TLevelMeter>(*this), style);
+}
+
 TTimer *TForm::CreateTimer(int interval_milliseconds) {
   auto timer = std::make_unique<TTimer>();
   timer->SetInterval(interval_milliseconds);
@@ -200,4 +212,23 @@ void TForm::SetTabOrder(const std::vector<TControl *> &controls) {
   for (std::size_t i = 1; i < controls.size(); ++i) {
     QWidget::setTabOrder(WidgetOf(*controls[i - 1]), WidgetOf(*controls[i]));
   }
+}
+
+void TForm::GrowWithWindow(int width, int height) {
+  QMainWindow *window = window_->window.get();
+  auto *scaled = new ui::ScaledClient(window_->client, window->size());
+  for (const auto &component : components_) {
+    if (const auto *control = dynamic_cast<const TControl *>(component.get())) {
+      scaled->Add(WidgetOf(*control));
+    }
+  }
+  window->setMinimumSize(window->size());
+  opening_width_ = width;
+  opening_height_ = height;
+}
+
+void TForm::AddShortCut(TShortCut shortcut, TNotifyEvent handler) {
+  auto *keys = new QShortcut(QKeySequence(ui::ShortCutKeyOf(shortcut).keys), WindowOf(*this));
+  QObject::connect(keys, &QShortcut::activated,
+                   [this, handler = std::move(handler)] { ui::HandleEvent(handler, this); });
 }

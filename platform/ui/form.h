@@ -33,8 +33,9 @@ class TForm : public TComponent {
   std::function<void()> OnCloseRequest;
   // Shows the window, centred on the screen the first time.
   void Show();
-  // Shows the window, beside `other` the first time (on its right, or its left where the screen
-  // ends), where the window manager lets a program place itself.
+  // Shows the window beside `other` the first time, never over it: on its right, else its left,
+  // else below or above, wherever it fits, else where it covers the least of it; where the user
+  // left it afterwards. The window manager lets a program place itself so.
   void ShowBeside(const TForm &other);
   // Whether it is shown.
   bool Visible() const;
@@ -46,10 +47,18 @@ class TForm : public TComponent {
                             std::optional<TColor> background);
   TLabel *CreateLabel(const TControlStyle &style);
   TTuningNeedle *CreateTuningNeedle(const TControlStyle &style);
+  TTuningTrace *CreateTuningTrace(const TControlStyle &style);
+  TLevelMeter *CreateLevelMeter(const TControlStyle &style);
   TTimer *CreateTimer(int interval_milliseconds);
   TMainMenu *CreateMainMenu();
   // Keyboard focus moves through `controls` in this order.
   void SetTabOrder(const std::vector<TControl *> &controls);
+  // The controls made so far, and their fonts, grow with the window from the size they were laid
+  // out in, which becomes its least; it opens at `width` x `height` where there is room. For a
+  // form without a menu bar.
+  void GrowWithWindow(int width, int height);
+  // Runs `handler` when the keys are pressed while the window is active.
+  void AddShortCut(TShortCut shortcut, TNotifyEvent handler);
 
  private:
   // By the outer edges of its frame, where the window manager tells the frame beforehand.
@@ -60,5 +69,6 @@ class TForm : public TComponent {
 
   std::unique_ptr<Window> window_;
   bool shown_ = false;
+  int opening_width_ = 0, opening_height_ = 0;  // 0: its size as laid out
   std::vector<std::unique_ptr<TComponent>> components_;
 };

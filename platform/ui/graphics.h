@@ -6,8 +6,11 @@
 
 struct TColor {
   std::uint8_t red, green, blue;
+  bool desktop = false;  // the desktop's own colour for that place, whatever it is
   bool operator==(const TColor &) const = default;
 };
+
+inline constexpr TColor clDefault{0, 0, 0, true};
 
 inline constexpr TColor clBlack{0, 0, 0};
 inline constexpr TColor clBlue{0, 0, 255};

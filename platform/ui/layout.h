@@ -18,7 +18,8 @@ enum TAlignment { taLeftJustify, taRightJustify };  // of a check box's caption,
 
 template <class Form>
 struct TControlLayout {
-  std::variant<TButton * Form::*, TCheckBox * Form::*, TLabel * Form::*, TTuningNeedle * Form::*>
+  std::variant<TButton * Form::*, TCheckBox * Form::*, TLabel * Form::*, TTuningNeedle * Form::*,
+               TTuningTrace * Form::*, TLevelMeter * Form::*>
       member;
   TBounds bounds;
   const char *caption;
@@ -45,6 +46,11 @@ struct TMenuLayout {
   std::vector<TMenuItemLayout<Form>> items;
 };
 
+// A form whose controls grow with it from the layout's size, its least.
+struct TGrowth {
+  int opening_width, opening_height;  // where there is room
+};
+
 template <class Form>
 struct TFormLayout {
   const char *caption;
@@ -54,7 +60,8 @@ struct TFormLayout {
   TMainMenu *Form::*menu = nullptr;  // none where unset
   std::vector<TMenuLayout<Form>> menus = {};
   std::vector<TControlLayout<Form>> controls;
-  THandler<Form> on_create = nullptr;  // once every control is made
+  std::optional<TGrowth> growth = std::nullopt;  // a fixed size where unset
+  THandler<Form> on_create = nullptr;            // once every control is made
 };
 
 // The layout stored for `Form`; the program defines one for each form class.
@@ -95,6 +102,12 @@ TControl *AddControl(Form &form, const TControlLayout<Form> &row) {
   if (auto member = std::get_if<TTuningNeedle * Form::*>(&row.member)) {
     return form.**member = form.CreateTuningNeedle(style);
   }
+  if (auto member = std::get_if<TTuningTrace * Form::*>(&row.member)) {
+    return form.**member = form.CreateTuningTrace(style);
+  }
+  if (auto member = std::get_if<TLevelMeter * Form::*>(&row.member)) {
+    return form.**member = form.CreateLevelMeter(style);
+  }
   return form.*std::get<TLabel * Form::*>(row.member) = form.CreateLabel(style);
 }
 
@@ -116,6 +129,9 @@ void ApplyLayout(Form &form, const TFormLayout<Form> &layout) {
   std::vector<TControl *> order;
   for (const auto &[position, control] : focus_chain) order.push_back(control);
   form.SetTabOrder(order);
+  if (layout.growth) {
+    form.GrowWithWindow(layout.growth->opening_width, layout.growth->opening_height);
+  }
   if (layout.on_create) (form.*layout.on_create)(&form);
 }
 

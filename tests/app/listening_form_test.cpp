@@ -21,6 +21,10 @@ namespace {
 
 constexpr int kDeadlineMs = 5000;
 
+bool SaysNoMicrophone(const TListeningForm &listening) {
+  return listening.Reading1->Caption().starts_with("Aucun micro trouv\xE9");
+}
+
 class ListeningForm : public testing::Test {
  protected:
   ListeningForm() : form_(NewForm<TForm1>(Application)) {
@@ -49,14 +53,16 @@ TEST_F(ListeningForm, OpensOnDemandAndSaysWhenThereIsNoMicrophone) {
   EXPECT_FALSE(window->isModal());
   EXPECT_EQ(window->focusWidget(), WidgetOf(*listening->Reading1))
       << "the reading does not hold the focus, where a screen reader follows it";
-  EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return listening->Reading1->Caption() == "Aucun micro trouv\xE9"; }, kDeadlineMs))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return SaysNoMicrophone(*listening); }, kDeadlineMs))
       << listening->Reading1->Caption();
+  EXPECT_EQ(listening->Reading1->Caption(),
+            "Aucun micro trouv\xE9 : choisissez une entr\xE9"
+            "e dans les r\xE9glages du son du bureau");
   EXPECT_FALSE(WidgetOf(*listening->Needle1)->isVisible());
   EXPECT_EQ(listening->Figures1->Caption(), "");
-  EXPECT_EQ(QAccessible::queryAccessibleInterface(WidgetOf(*listening->Reading1))
-                ->text(QAccessible::Name),
-            QString::fromUtf8("Aucun micro trouvé"));
+  EXPECT_TRUE(QAccessible::queryAccessibleInterface(WidgetOf(*listening->Reading1))
+                  ->text(QAccessible::Name)
+                  .startsWith(QString::fromUtf8("Aucun micro trouvé")));
 
   // Closed, it stops listening; asked for again, the same window listens again.
   window->close();
@@ -74,8 +80,7 @@ TEST_F(ListeningForm, KeepsShowingWhatItHearsWhileASequenceHoldsTheMainWindow) {
   form_->Ecouterlaguitare1->Click();
   TListeningForm *listening = form_->ListeningForm();
   const ui::HandlerRun held;  // nothing has run on the window's thread since the click
-  EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return listening->Reading1->Caption() == "Aucun micro trouv\xE9"; }, kDeadlineMs))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return SaysNoMicrophone(*listening); }, kDeadlineMs))
       << listening->Reading1->Caption();
   WindowOf(*listening)->close();
 }

@@ -6,13 +6,16 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QTest>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
 #include "app/form1.h"
 #include "platform/ui/application.h"
 #include "platform/ui/testing.h"
+#include "tests/listening/signals.h"
 
 namespace {
 
@@ -58,6 +61,30 @@ TEST(WindowImage, LooksLikeTheReferenceInBothNotations) {
   form->Notationlatine1->Click();
   ExpectLooksLike(WindowOf(*form), "window-solfege.png");
   form->Close();
+}
+
+// Hearing the A string 7 cents low: the reading, its verdict, the needle, the trace, the level.
+TEST(WindowImage, ListeningLooksLikeTheReferenceOnceAStringIsHeard) {
+  constexpr int kRate = 48000;
+  const std::unique_ptr<TForm1> form = NewForm<TForm1>(Application);
+  Form1 = form.get();
+  listening::Session *session = nullptr;
+  UseListeningInput([&](listening::Session &given) {
+    session = &given;
+    return std::shared_ptr<void>();
+  });
+  form->Ecouterlaguitare1->Click();
+  TListeningForm *listening = form->ListeningForm();
+  session->InputChanged(listening::Input::Listening, kRate);
+  const std::vector<float> heard =
+      listening_test::PluckedNote({.hz = 110.0 * std::exp2(-7.0 / 1200)}, 2.0, kRate);
+  session->Heard(heard);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !listening->Verdict1->Caption().empty(); }));
+  QTest::qWait(100);
+  ExpectLooksLike(WindowOf(*listening), "window-listening.png");
+  WindowOf(*listening)->close();
+  UseListeningInput(nullptr);
+  Form1 = nullptr;
 }
 
 }  // namespace

@@ -139,7 +139,8 @@ TEST(Listening, WithoutAMicrophoneTheWindowSaysSo) {
   TempDir folder;
   SoundServer server(SoundServer::Kind::PulseAudio, folder.path() / "server");
   ListeningSession session(folder.path(), server);
-  EXPECT_EQ(session.WaitForReading([](const std::string &) { return true; }), "Aucun micro trouvé");
+  const std::string told = session.WaitForReading([](const std::string &) { return true; });
+  EXPECT_EQ(told, "Aucun micro trouvé : choisissez une entrée dans les réglages du son du bureau");
   // Quitting the main window ends the program, the listening window still open.
   const std::optional<int> status = session.Quit();
   ASSERT_TRUE(status) << "the program outlived its main window";

@@ -1,5 +1,6 @@
-// Where the window appears: centred on the screen by its outer edges, the frame a window manager
-// adds included, and mapped there at once rather than moved after.
+// Where the windows appear: the main one centred on the screen by its outer edges, the frame a
+// window manager adds included, and mapped there at once rather than moved after; the listening
+// window beside it, never over it, and where the user left it when opened again.
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -34,6 +35,10 @@ struct Outline {
   int x, y, width, height;  // border included
   double centre_x() const { return x + width / 2.0; }
   double centre_y() const { return y + height / 2.0; }
+  bool Overlaps(const Outline &other) const {
+    return x < other.x + other.width && other.x < x + width && y < other.y + other.height &&
+           other.y < y + height;
+  }
 };
 
 // A client of the display that follows the top-level windows: where each stands, and where it
@@ -73,8 +78,13 @@ class RootWatcher {
 
   // The top-level window holding a mapped window named "Tivarel…", once there is one.
   std::optional<xcb_window_t> ProgramTopLevel() const {
+    return TopLevelHolding([](const std::string &name) { return name.starts_with("Tivarel"); });
+  }
+  // The mapped top-level window holding a window whose name `named` accepts, once there is one.
+  std::optional<xcb_window_t> TopLevelHolding(
+      const std::function<bool(const std::string &)> &named) const {
     for (const auto &[top_level, outline] : mapped_) {
-      if (HoldsProgram(top_level)) return top_level;
+      if (Holds(top_level, named)) return top_level;
     }
     return std::nullopt;
   }
@@ -126,6 +136,11 @@ class RootWatcher {
         if (e.event == root_ && now_.count(e.window)) mapped_[e.window] = now_[e.window];
         break;
       }
+      case XCB_UNMAP_NOTIFY: {
+        const auto &e = reinterpret_cast<const xcb_unmap_notify_event_t &>(event);
+        if (e.event == root_) mapped_.erase(e.window);
+        break;
+      }
       default:
         break;
     }
@@ -148,14 +163,14 @@ class RootWatcher {
                        std::size_t(xcb_get_property_value_length(reply.get())));
   }
 
-  bool HoldsProgram(xcb_window_t window) const {
-    if (Name(window).starts_with("Tivarel")) return true;
+  bool Holds(xcb_window_t window, const std::function<bool(const std::string &)> &named) const {
+    if (named(Name(window))) return true;
     auto tree =
         Reply(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
     if (!tree) return false;
     const xcb_window_t *children = xcb_query_tree_children(tree.get());
     for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-      if (HoldsProgram(children[i])) return true;
+      if (Holds(children[i], named)) return true;
     }
     return false;
   }
@@ -215,6 +230,81 @@ INSTANTIATE_TEST_SUITE_P(Desktops, Placement,
                          testing::Values(Desktop{"Openbox", {"openbox", "--sm-disable"}},
                                          Desktop{"BareXServer", {}}),
                          [](const testing::TestParamInfo<Desktop> &info) {
+                           return info.param.name;
+                         });
+
+struct Screen {
+  const char *name;
+  std::string size;
+  std::string scale_factor;
+};
+
+void PrintTo(const Screen &screen, std::ostream *out) {
+  *out << screen.name;
+}
+
+class ListeningPlacement : public testing::TestWithParam<Screen> {};
+
+bool NamesListening(const std::string &name) {
+  return name.find("coute") != std::string::npos;
+}
+
+TEST_P(ListeningPlacement, BesideTheMainWindowNeverOverItAndWhereLeftWhenOpenedAgain) {
+  test_support::TempDir home;
+  test_support::Xvfb xvfb({}, GetParam().size);
+  const std::string display = xvfb.environment();
+  const auto xdotool = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), "xdotool");
+    return test_support::Run(args, {display});
+  };
+  RootWatcher watcher(xvfb.display());
+  Process window_manager({"openbox", "--sm-disable"}, {display, "HOME=" + home.path().string()},
+                         home.path());
+  ASSERT_TRUE(watcher.ReadUntil([&] { return watcher.HasWindowManager(); }));
+  Process program({kProgram},
+                  {display, "QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "SDL_AUDIODRIVER=dummy",
+                   "PULSE_SERVER=unix:" + (home.path() / "none").string(),
+                   "QT_SCALE_FACTOR=" + GetParam().scale_factor, "HOME=" + home.path().string()},
+                  home.path());
+  std::optional<xcb_window_t> main, listening;
+  ASSERT_TRUE(watcher.ReadUntil([&] { return (main = watcher.ProgramTopLevel()).has_value(); }));
+  // A click on an empty part of a window gives it the keyboard.
+  const auto click = [&](const Outline &window, double across, double down) {
+    xdotool({"mousemove", std::to_string(window.x + int(window.width * across)),
+             std::to_string(window.y + int(window.height * down)), "click", "1"});
+  };
+  const auto open_listening = [&] {
+    click(*watcher.Now(*main), 0.9, 0.85);
+    xdotool({"key", "--delay", "100", "alt+o", "Up", "Return"});
+    return watcher.ReadUntil(
+        [&] { return (listening = watcher.TopLevelHolding(NamesListening)).has_value(); });
+  };
+  ASSERT_TRUE(open_listening()) << "the listening window was never mapped";
+  const Outline beside = *watcher.WhenMapped(*listening);
+  EXPECT_FALSE(beside.Overlaps(*watcher.Now(*main)))
+      << beside.x << "," << beside.y << " " << beside.width << "x" << beside.height;
+
+  // Moved and made larger by the user, closed with Ctrl+W, opened again: where it was left.
+  xdotool({"search", "--onlyvisible", "--limit", "1", "--name", "coute", "windowmove", "--sync",
+           "40", "40", "windowsize", "--sync", "700", "300"});
+  ASSERT_TRUE(watcher.ReadUntil([&] { return watcher.Now(*listening)->x != beside.x; }));
+  const Outline left = *watcher.Now(*listening);
+  click(left, 0.5, 0.6);
+  xdotool({"key", "ctrl+w"});
+  ASSERT_TRUE(watcher.ReadUntil([&] { return !watcher.TopLevelHolding(NamesListening); }))
+      << "Ctrl+W did not close it";
+  ASSERT_TRUE(open_listening()) << "the listening window was not mapped again";
+  const Outline again = *watcher.WhenMapped(*listening);
+  // To a device pixel: a fractional scale rounds what Qt keeps of a place.
+  EXPECT_NEAR(again.x, left.x, 1);
+  EXPECT_NEAR(again.y, left.y, 1);
+  EXPECT_EQ(std::tie(again.width, again.height), std::tie(left.width, left.height));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ListeningPlacement,
+                         testing::Values(Screen{"Small", "1024x768", "1"},
+                                         Screen{"ScaledOneAndAHalf", "1280x800", "1.5"}),
+                         [](const testing::TestParamInfo<Screen> &info) {
                            return info.param.name;
                          });
 

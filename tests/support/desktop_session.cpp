@@ -40,11 +40,11 @@ SessionBus::SessionBus(const std::filesystem::path &runtime_directory) {
                   "XDG_RUNTIME_DIR=" + runtime_directory.string()};
 }
 
-Xvfb::Xvfb(const std::filesystem::path &authority) {
+Xvfb::Xvfb(const std::filesystem::path &authority, const std::string &screen) {
   int fds[2];
   if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
   std::vector<std::string> command{"Xvfb",      "-displayfd", std::to_string(fds[1]),
-                                   "-screen",   "0",          "1024x768x24",
+                                   "-screen",   "0",          screen + "x24",
                                    "-nolisten", "tcp"};
   if (!authority.empty()) command.insert(command.end(), {"-auth", authority.string()});
   server_ = std::make_unique<Process>(command, std::vector<std::string>{});

@@ -27,7 +27,7 @@ class SessionBus {
 // only the clients that hold one of its cookies.
 class Xvfb {
  public:
-  explicit Xvfb(const std::filesystem::path &authority = {});
+  explicit Xvfb(const std::filesystem::path &authority = {}, const std::string &screen = "1024x768");
   const std::string &display() const { return display_; }
   std::string environment() const { return "DISPLAY=" + display_; }
   void Stop() { server_.reset(); }
