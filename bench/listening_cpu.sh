@@ -3,7 +3,8 @@
 # through a private PulseAudio whose microphone is a pipe fed in real time with a plucked A,
 # plucked again every 2 s. Prints the CPU used over 10 s of listening, and over 5 s before the
 # window opened.
-# Usage: bench/listening_cpu.sh [BUILD_DIR]
+# Usage: [PERF=FILE] bench/listening_cpu.sh [BUILD_DIR]
+# With PERF set, also records where that CPU goes (perf record -g) into FILE.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-build/release}
@@ -55,6 +56,7 @@ with open(sys.argv[1], "wb") as microphone:
 PLUCK
 pids+=($!)
 sleep 3
+[ -z "${PERF:-}" ] || perf record -g -p "$program" -o "$PERF" -- sleep 8 >/dev/null 2>&1 &
 before=$(cpu_ticks); sleep 10; listening=$(($(cpu_ticks) - before))
 echo "before the window opened: $(seconds "$idle") s of CPU in 5 s"
 echo "listening to a string:    $(seconds "$listening") s of CPU in 10 s, $(seconds "$((listening * 10))") % of one core"

@@ -48,6 +48,7 @@ struct Session::State {
   std::int64_t note_number = 0;     // the detector's number for it
   std::int64_t pitched_frame = -1;  // the latest pitched reading, or -1
   struct Point {
+    std::int64_t first_frame;  // of the step it stands for
     std::int64_t frame;
     double cents;
     int position;
@@ -71,7 +72,14 @@ struct Session::State {
     note_number = reading.note;
     note = HeardNote{.offset = offset, .hz = reading.hz, .sounding = true};
     note_frame = reading.end_frame;
-    trace.push_back({reading.end_frame, offset.cents, offset.string.position});
+    // One point for each kTraceStepSeconds: the latest reading in it.
+    if (!trace.empty() && trace.back().position == offset.string.position &&
+        reading.end_frame - trace.back().first_frame < std::int64_t(kTraceStepSeconds * rate)) {
+      trace.back().frame = reading.end_frame;
+      trace.back().cents = offset.cents;
+    } else {
+      trace.push_back({reading.end_frame, reading.end_frame, offset.cents, offset.string.position});
+    }
     const auto oldest = reading.end_frame - std::int64_t(kTraceSeconds * rate);
     while (!trace.empty() && trace.front().frame < oldest) trace.pop_front();
   }

@@ -50,6 +50,7 @@ struct Snapshot {
 class Session {
  public:
   static constexpr double kTraceSeconds = 10.0;
+  static constexpr double kTraceStepSeconds = 0.05;  // between the trace's points
   static constexpr double kLevelSeconds = 0.1;
 
   explicit Session(double concert_a = tuning::kStandardConcertA);

@@ -11,6 +11,8 @@
 namespace ui {
 namespace {
 
+constexpr qint64 kRedrawMilliseconds = 100;
+
 // Readings further apart than this belong to two notes: no line joins them.
 constexpr double kLongestStepSeconds = 0.25;
 constexpr int kZoneAlpha = 70;
@@ -30,8 +32,12 @@ void TuningTraceWidget::SetInTuneCents(double cents) {
   update();
 }
 
+// Drawn again at most ten times a second: in that time the trace moves by a hundredth of its
+// width, and stroking it at every frame cost more than all the listening besides.
 void TuningTraceWidget::SetPoints(std::vector<TTracePoint> points) {
   points_ = std::move(points);
+  if (drawn_.isValid() && drawn_.elapsed() < kRedrawMilliseconds) return;
+  drawn_.start();
   update();
 }
 

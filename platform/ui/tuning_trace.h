@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <vector>
@@ -25,6 +26,7 @@ class TuningTraceWidget : public QWidget {
   double span_seconds_ = 10.0;
   double in_tune_cents_ = 0.0;
   std::vector<TTracePoint> points_;  // the latest last
+  QElapsedTimer drawn_;              // since it was last asked to draw
 };
 
 }  // namespace ui
