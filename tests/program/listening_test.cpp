@@ -10,11 +10,15 @@
 #include <cmath>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/listening/recorded.h"
 #include "tests/listening/signals.h"
+#include "tests/support/pitch.h"
+#include "tuning/string_table.h"
 #include "tests/support/audio_files.h"
 #include "tests/support/desktop_session.h"
 #include "tests/support/process.h"
@@ -32,6 +36,7 @@ using test_support::TempDir;
 
 const std::string kProgram = TIVAREL_PROGRAM;
 const std::string kScreenReaderQuery = TIVAREL_SCREEN_READER_QUERY;
+const std::string kReadingWatch = TIVAREL_READING_WATCH;
 constexpr int kMicrophoneRate = 48000;
 
 // The program on a desktop with a screen reader on, its sound server `server`.
@@ -70,6 +75,19 @@ class ListeningSession {
     return reading;
   }
 
+  // Everything screen readers are told of the reading over `seconds`, as it changes: when, on
+  // the steady clock, in seconds from its epoch, and what.
+  std::vector<std::pair<double, std::string>> WatchReading(double seconds) {
+    std::istringstream lines(test_support::Run(
+        {kReadingWatch, "tivarel", std::to_string(seconds)}, bus_.environment()));
+    std::vector<std::pair<double, std::string>> told;
+    for (std::string line; std::getline(lines, line);) {
+      const std::size_t space = line.find(' ');
+      told.emplace_back(std::stod(line.substr(0, space)), line.substr(space + 1));
+    }
+    return told;
+  }
+
  private:
   static std::vector<std::string> Environment(const SessionBus &bus, const SoundServer &server) {
     std::vector<std::string> environment = bus.environment();
@@ -103,6 +121,7 @@ class Guitar {
     player_.join();
   }
   std::chrono::duration<double> Played() const { return Clock::now() - started_; }
+  Clock::time_point Started() const { return started_; }
 
  private:
   Clock::time_point started_;
@@ -134,6 +153,78 @@ TEST(Listening, ReadsAPluckedStringWithinHalfACentAsAScreenReaderHearsIt) {
   const double heard = std::stod(cents[1].str()) + std::stod(cents[2].str()) / 10;
   EXPECT_NEAR(heard, -kOffsetCents, 0.5 + 0.05) << told;  // told to a tenth
 }
+
+// Recorded strings, whose fundamental stands up to 25 dB under the 2nd partial, as a small
+// microphone hears a low E: every reading told names the string plucked, and the last one the
+// fundamental partial's offset from the string within a cent.
+struct RecordedPluck {
+  listening_test::Guitar guitar;
+  int position;
+  double cents;
+};
+
+void PrintTo(const RecordedPluck &pluck, std::ostream *out) {
+  *out << listening_test::GuitarName(pluck.guitar) << " string " << pluck.position << " "
+       << pluck.cents << " cents";
+}
+
+class RecordedString : public testing::TestWithParam<RecordedPluck> {};
+
+TEST_P(RecordedString, EveryReadingToldNamesTheStringPlucked) {
+  const RecordedPluck &pluck = GetParam();
+  const tuning::GuitarString &string = tuning::StringAt(pluck.position);
+  TempDir folder;
+  SoundServer server(SoundServer::Kind::PulseAudio, folder.path() / "server");
+  const std::filesystem::path microphone = folder.path() / "microphone";
+  server.PlugMicrophone(microphone, kMicrophoneRate);
+  ListeningSession session(folder.path(), server);
+  ASSERT_EQ(session.WaitForReading([](const std::string &text) { return text == "J'écoute…"; }),
+            "J'écoute…");
+
+  const std::vector<float> note =
+      listening_test::RecordedString(pluck.guitar, pluck.position, pluck.cents, kMicrophoneRate);
+  const double seconds = double(note.size()) / kMicrophoneRate;
+  Guitar guitar(microphone, note);
+  std::vector<std::pair<double, std::string>> told;
+  for (const auto &said : session.WatchReading(std::min(seconds, 2.5) + 0.5)) {
+    if (said.second.find("corde") != std::string::npos) told.push_back(said);
+  }
+
+  ASSERT_GE(told.size(), 2u) << "the reading was told too seldom";
+  const std::string named = std::string(string.letter_label) + ", " +
+                            (pluck.position == 6 ? "1re" : std::to_string(7 - pluck.position) + "e") +
+                            " corde, ";
+  for (const auto &[when, text] : told) EXPECT_EQ(text.rfind(named, 0), 0u) << text;
+
+  // The last reading told against the fundamental partial of the 0.4 s of the note heard before
+  // it was told.
+  const auto &[told_at, last] = told.back();
+  const double when = told_at - std::chrono::duration<double>(guitar.Started().time_since_epoch()).count();
+  const auto end = std::min(note.size(), std::size_t(when * kMicrophoneRate));
+  const std::vector<float> heard(note.begin() + std::ptrdiff_t(end - std::min(end, std::size_t(0.4 * kMicrophoneRate))),
+                                 note.begin() + std::ptrdiff_t(end));
+  const double target = tuning::Frequency(string);
+  const double own =
+      test_support::EstimateFrequency(heard, kMicrophoneRate, target * 0.97, target * 1.03);
+  std::smatch cents;
+  if (std::regex_search(last, cents, std::regex("([0-9]+),([0-9]) cents trop (bas|haut)"))) {
+    const double read = (std::stod(cents[1].str()) + std::stod(cents[2].str()) / 10) *
+                        (cents[3].str() == "bas" ? -1 : 1);
+    EXPECT_NEAR(read, test_support::Cents(own, target), 1.0 + 0.05) << last;
+  } else {
+    EXPECT_LE(std::abs(test_support::Cents(own, target)), 2.0 + 1.0) << last;  // told "juste"
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recorded, RecordedString,
+    testing::Values(RecordedPluck{listening_test::Guitar::Steel, 1, 6.0},
+                    RecordedPluck{listening_test::Guitar::Nylon, 1, -4.0},
+                    RecordedPluck{listening_test::Guitar::Steel, 2, -9.0}),
+    [](const testing::TestParamInfo<RecordedPluck> &info) {
+      return listening_test::GuitarName(info.param.guitar) + "String" +
+             std::to_string(info.param.position);
+    });
 
 TEST(Listening, WithoutAMicrophoneTheWindowSaysSo) {
   TempDir folder;
