@@ -11,6 +11,7 @@
 #include "listening/pitch_detector.h"
 #include "listening/string_offset.h"
 #include "tests/listening/listen.h"
+#include "tests/listening/recorded.h"
 #include "tests/listening/signals.h"
 
 namespace {
@@ -65,6 +66,24 @@ INSTANTIATE_TEST_SUITE_P(Levels, NoiseLevel, testing::Values(1e-6, 1e-3, 0.1, 1.
                            const long decibels = std::lround(20 * std::log10(info.param));
                            return (decibels < 0 ? "Minus" : "") + std::to_string(-decibels) + "dB";
                          });
+
+// A note cut short, then only noise as loud as the note's end: the note held is not read on in
+// the noise once its stretch (0.4 s) has passed.
+TEST(Detector, ANoteCutShortIsNotReadOnInTheNoiseAfterIt) {
+  for (const double noise_db : {-40.0, -20.0}) {
+    SCOPED_TRACE(noise_db);
+    const std::vector<float> note = Steady(110.0, 1.0, kRate, 0.5);
+    std::vector<float> heard = listening_test::Mixed(
+        note, listening_test::WhiteNoise(0.5 * std::pow(10.0, noise_db / 20), 3.0, kRate), 1.0);
+    int late = 0;
+    for (const Reading &reading : listening_test::Listen(heard, kRate)) {
+      late += reading.pitched &&
+              listening_test::Seconds(reading, kRate) >
+                  1.0 + listening::PitchDetector::kLongestStretchSeconds + 0.05;
+    }
+    EXPECT_EQ(late, 0);
+  }
+}
 
 TEST(Detector, ReadsEveryTenToTwentyMillisecondsAtEveryRate) {
   for (const int rate : {8000, 11025, 16000, 22050, 32000, 44100, 48000, 88200, 96000, 192000}) {
