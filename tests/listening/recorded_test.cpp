@@ -121,6 +121,7 @@ TEST_P(RecordedNote, EveryReadingNamesTheStringPlucked) {
   EXPECT_EQ(shown.wrong, 0) << "another string shown, the first " << shown.wrong_at
                             << " s after the pluck";
   EXPECT_GT(shown.shown, 10) << "the string was shown too little before the note's end";
+  RecordProperty("first_reading_s", std::to_string(shown.first));
 }
 
 // Each reading against the fundamental partial's own frequency over the same stretch, measured

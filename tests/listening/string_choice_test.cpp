@@ -114,6 +114,7 @@ TEST_P(StringChoice, EveryReadingNamesTheStringPlucked) {
   EXPECT_EQ(shown.wrong, 0) << "another string shown, the first " << shown.wrong_at
                             << " s after the pluck";
   EXPECT_GT(shown.shown, 10) << "the string was shown too little before the note's end";
+  RecordProperty("first_reading_s", std::to_string(shown.first));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StringChoice, testing::ValuesIn(Table()), Name);

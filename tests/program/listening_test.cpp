@@ -184,13 +184,18 @@ TEST_P(RecordedString, EveryReadingToldNamesTheStringPlucked) {
   const std::vector<float> note =
       listening_test::RecordedString(pluck.guitar, pluck.position, pluck.cents, kMicrophoneRate);
   const double seconds = double(note.size()) / kMicrophoneRate;
-  Guitar guitar(microphone, note);
+  // Plucked a second in, once the watch has begun.
+  constexpr double kLeadSeconds = 1.0;
+  Guitar guitar(microphone, listening_test::AfterSilence(note, kLeadSeconds, kMicrophoneRate));
   std::vector<std::pair<double, std::string>> told;
-  for (const auto &said : session.WatchReading(std::min(seconds, 2.5) + 0.5)) {
+  for (const auto &said : session.WatchReading(kLeadSeconds + std::min(seconds, 2.5) + 0.5)) {
     if (said.second.find("corde") != std::string::npos) told.push_back(said);
   }
 
   ASSERT_GE(told.size(), 2u) << "the reading was told too seldom";
+  const double started =
+      std::chrono::duration<double>(guitar.Started().time_since_epoch()).count() + kLeadSeconds;
+  RecordProperty("first_told_s", std::to_string(told.front().first - started));
   const std::string named = std::string(string.letter_label) + ", " +
                             (pluck.position == 6 ? "1re" : std::to_string(7 - pluck.position) + "e") +
                             " corde, ";
@@ -199,7 +204,7 @@ TEST_P(RecordedString, EveryReadingToldNamesTheStringPlucked) {
   // The last reading told against the fundamental partial of the 0.4 s of the note heard before
   // it was told.
   const auto &[told_at, last] = told.back();
-  const double when = told_at - std::chrono::duration<double>(guitar.Started().time_since_epoch()).count();
+  const double when = told_at - started;
   const auto end = std::min(note.size(), std::size_t(when * kMicrophoneRate));
   const std::vector<float> heard(note.begin() + std::ptrdiff_t(end - std::min(end, std::size_t(0.4 * kMicrophoneRate))),
                                  note.begin() + std::ptrdiff_t(end));
