@@ -103,7 +103,7 @@ TListeningForm::~TListeningForm() {
 }
 
 void TListeningForm::FormCreate(TObject *) {
-  Timer1 = CreateTimer(33);
+  Timer1 = CreateTimer(50);
   Timer1->OnTimer = [this](TObject *sender) { Timer1Timer(sender); };
   Reading1->SetWordWrap(true);
   Status1->SetWordWrap(true);

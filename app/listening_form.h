@@ -27,7 +27,7 @@ class TListeningForm : public TForm {
   TLevelMeter *Level1 = nullptr;
   TLabel *Weak1 = nullptr;   // a sound heard too weakly to read
   TButton *Play1 = nullptr;  // the reference note of the string last heard
-  TTimer *Timer1 = nullptr;  // shows the latest snapshot, some thirty times a second
+  TTimer *Timer1 = nullptr;  // shows the latest snapshot, twenty times a second
 
   void FormCreate(TObject *Sender);
   void Timer1Timer(TObject *Sender);

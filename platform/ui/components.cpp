@@ -195,8 +195,11 @@ TLevelMeter::TLevelMeter(TForm &form)
   bar->setTextVisible(false);
 }
 
+// In steps of 3 dB: finer, the bar would be drawn again at every frame for the noise's flicker.
 void TLevelMeter::SetLevel(double db) {
-  const int shown = int(std::lround(std::clamp(db, double(kFloorDb), 0.0)));
+  constexpr double kStepDb = 3.0;
+  const int shown =
+      int(kStepDb * std::round(std::clamp(db, double(kFloorDb), 0.0) / kStepDb));
   static_cast<QProgressBar *>(WidgetOf(*this))->setValue(shown);
 }
 
