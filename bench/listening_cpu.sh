@@ -7,54 +7,13 @@
 # With PERF set, also records where that CPU goes (perf record -g) into FILE.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-build=${1:-build/release}
-
-folder=$(mktemp -d)
-mkdir -m 700 "$folder/runtime"
-# shellcheck source=scripts/private-xvfb.bash
-source "$here/../scripts/private-xvfb.bash"
-start_private_xvfb
-pids=("$xvfb_pid")
-trap 'kill "${pids[@]}" 2>/dev/null; wait 2>/dev/null; rm -rf "$folder"' EXIT
-
-export HOME=$folder XDG_RUNTIME_DIR=$folder/runtime PULSE_SERVER=unix:$folder/native
-pulseaudio -n --daemonize=no --exit-idle-time=-1 \
-  -L "module-native-protocol-unix socket=$folder/native auth-anonymous=1" \
-  -L "module-null-sink sink_name=null" \
-  -L "module-pipe-source source_name=microphone file=$folder/microphone format=float32le channels=1 rate=48000" \
-  >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do pactl set-default-source microphone 2>/dev/null && break; sleep 0.1; done
-
-"$build/bin/tivarel" 2>/dev/null &
-program=$!
-pids+=("$program")
-window=$(xdotool search --sync --onlyvisible --name '^Tivarel')
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$program/stat"; }
-seconds() { printf '%.2f' "$(echo "$1 / $(getconf CLK_TCK)" | bc -l)"; }
+# shellcheck source=bench/listening_session.bash
+source "$here/listening_session.bash"
+start_listening_session "${1:-build/release}"
 
 before=$(cpu_ticks); sleep 5; idle=$(($(cpu_ticks) - before))
-# No window manager gives the window the keyboard: a click on its empty middle does.
-xdotool mousemove --window "$window" 140 90 click 1 key --delay 100 alt+o Up Return
-python3 - "$folder/microphone" <<'PLUCK' &
-import math, random, struct, sys, time
-rate, f0, b = 48000, 110.0, 1e-4
-with open(sys.argv[1], "wb") as microphone:
-    start, n = time.monotonic(), 0
-    while n < 16 * rate:
-        block = []
-        for i in range(n, n + 480):
-            t = (i % (2 * rate)) / rate
-            s = sum(math.exp(-t * 0.92 * k ** 0.7) / k *
-                    math.sin(2 * math.pi * k * f0 * math.sqrt(1 + b * k * k) / math.sqrt(1 + b) * t)
-                    for k in range(1, 12))
-            block.append(0.25 * s + random.gauss(0, 0.01))
-        microphone.write(struct.pack("<480f", *block))
-        microphone.flush()
-        n += 480
-        time.sleep(max(0.0, start + n / rate - time.monotonic()))
-PLUCK
-pids+=($!)
+open_listening_window
+start_plucking 16
 sleep 3
 [ -z "${PERF:-}" ] || perf record -g -p "$program" -o "$PERF" -- sleep 8 >/dev/null 2>&1 &
 before=$(cpu_ticks); sleep 10; listening=$(($(cpu_ticks) - before))
