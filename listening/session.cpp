@@ -80,8 +80,6 @@ struct Session::State {
     } else {
       trace.push_back({reading.end_frame, reading.end_frame, offset.cents, offset.string.position});
     }
-    const auto oldest = reading.end_frame - std::int64_t(kTraceSeconds * rate);
-    while (!trace.empty() && trace.front().frame < oldest) trace.pop_front();
   }
 };
 
@@ -154,6 +152,9 @@ void Session::Heard(std::span<const float> samples) {
   }
   s.frames += std::int64_t(samples.size());
   for (const Reading &reading : readings) s.Take(reading);
+  // The trace's oldest points go as time passes, whether or not a note is heard.
+  const auto oldest = s.frames - std::int64_t(kTraceSeconds * s.rate);
+  while (!s.trace.empty() && s.trace.front().frame < oldest) s.trace.pop_front();
 }
 
 Snapshot Session::Latest() const {

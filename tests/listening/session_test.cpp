@@ -1,0 +1,84 @@
+// The listening session fed in process, as the capture feeds it: what the window is given.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <span>
+#include <vector>
+
+#include "listening/session.h"
+#include "tests/listening/signals.h"
+#include "tuning/string_table.h"
+
+namespace {
+
+using listening::Input;
+using listening::Session;
+
+constexpr int kRate = 48000;
+constexpr std::size_t kBlock = kRate / 40;  // the capture's 25 ms
+
+// Feeds `samples` block by block; `after_each` sees the snapshot after each block.
+template <typename AfterEach>
+void Feed(Session &session, const std::vector<float> &samples, AfterEach after_each) {
+  const std::span<const float> all(samples);
+  for (std::size_t at = 0; at < all.size(); at += kBlock) {
+    session.Heard(all.subspan(at, std::min(kBlock, all.size() - at)));
+    after_each(session.Latest());
+  }
+}
+
+double Decibels(double amplitude) { return 20 * std::log10(amplitude); }
+
+// A guitar heard from across the room: its peaks at -50 dBFS, the room's noise 20 dB under.
+TEST(Session, ReadsANoteWhosePeaksAreAtMinusFiftyDecibels) {
+  Session session;
+  session.InputChanged(Input::Listening, kRate);
+  const double peak = std::pow(10.0, -50.0 / 20);
+  const listening_test::Pluck pluck{.hz = 110.0 * std::exp2(-7.0 / 1200), .peak = peak};
+  int shown = 0, weak = 0;
+  Feed(session, listening_test::AfterSilence(listening_test::PluckedNote(pluck, 2.0, kRate), 0.3, kRate),
+       [&](const listening::Snapshot &snapshot) {
+         if (snapshot.note && snapshot.note->sounding) {
+           ++shown;
+           EXPECT_EQ(snapshot.note->offset.string.position, 2);
+           EXPECT_NEAR(snapshot.note->offset.cents, -7.0, 1.0);
+         }
+         weak += snapshot.too_weak;
+       });
+  EXPECT_GT(shown, 20);
+  EXPECT_EQ(weak, 0) << "a note read was said to be too weak";
+}
+
+// Something heard that is no note (a murmur, a fan): said to be too weak to read, with its level.
+TEST(Session, SaysTheSignalIsTooWeakWhenSomethingUnreadableIsHeard) {
+  Session session;
+  session.InputChanged(Input::Listening, kRate);
+  listening::Snapshot last;
+  Feed(session, listening_test::WhiteNoise(std::pow(10.0, -50.0 / 20), 1.5, kRate),
+       [&](const listening::Snapshot &snapshot) { last = snapshot; });
+  EXPECT_TRUE(last.too_weak);
+  EXPECT_FALSE(last.note);
+  EXPECT_NEAR(last.level_db, -50.0 + Decibels(3.5), 3.0);  // white noise peaks some 11 dB over its RMS
+}
+
+// Once a note has died, the last reading is kept as past, with how long ago; the trace holds the
+// last ten seconds of readings, one a step.
+TEST(Session, KeepsTheLastReadingOnceTheNoteHasDiedAndTracesTheLastTenSeconds) {
+  Session session;
+  session.InputChanged(Input::Listening, kRate);
+  const listening_test::Pluck pluck{.hz = 146.8324};
+  Feed(session, listening_test::PluckedNote(pluck, 12.0, kRate), [](const listening::Snapshot &) {});
+  Feed(session, std::vector<float>(3 * kRate, 0.0f), [](const listening::Snapshot &) {});
+  const listening::Snapshot snapshot = session.Latest();
+  ASSERT_TRUE(snapshot.note);
+  EXPECT_FALSE(snapshot.note->sounding);
+  EXPECT_EQ(snapshot.note->offset.string.position, 3);
+  EXPECT_GT(snapshot.note->seconds_ago, 2.5);
+  ASSERT_FALSE(snapshot.trace.empty());
+  EXPECT_LE(snapshot.trace.front().seconds_ago, Session::kTraceSeconds);
+  EXPECT_GE(snapshot.trace.back().seconds_ago, snapshot.note->seconds_ago);
+  EXPECT_LE(snapshot.trace.size(), std::size_t(Session::kTraceSeconds / Session::kTraceStepSeconds) + 1);
+}
+
+}  // namespace
