@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <optional>
@@ -17,13 +18,13 @@
 
 #include "tests/listening/recorded.h"
 #include "tests/listening/signals.h"
-#include "tests/support/pitch.h"
-#include "tuning/string_table.h"
 #include "tests/support/audio_files.h"
 #include "tests/support/desktop_session.h"
+#include "tests/support/pitch.h"
 #include "tests/support/process.h"
 #include "tests/support/sound_server.h"
 #include "tests/support/wait.h"
+#include "tuning/string_table.h"
 
 namespace {
 
@@ -75,18 +76,44 @@ class ListeningSession {
     return reading;
   }
 
-  // Everything screen readers are told of the reading over `seconds`, as it changes: when, on
-  // the steady clock, in seconds from its epoch, and what.
-  std::vector<std::pair<double, std::string>> WatchReading(double seconds) {
-    std::istringstream lines(test_support::Run(
-        {kReadingWatch, "tivarel", std::to_string(seconds)}, bus_.environment()));
-    std::vector<std::pair<double, std::string>> told;
-    for (std::string line; std::getline(lines, line);) {
-      const std::size_t space = line.find(' ');
-      told.emplace_back(std::stod(line.substr(0, space)), line.substr(space + 1));
+  // Watches what screen readers are told of the reading, as it changes, for `seconds` from
+  // once the watch has found it.
+  class Watch {
+   public:
+    Watch(const SessionBus &bus, double seconds) {
+      if (::pipe(output_) != 0) throw std::runtime_error("pipe failed");
+      watcher_.emplace(std::vector<std::string>{kReadingWatch, "tivarel", std::to_string(seconds)},
+                       bus.environment(), ".", output_[1]);
+      ::close(output_[1]);
+      read_ = test_support::ReadUntil(
+          output_[0], [](const std::string &read) { return read.find('\n') != std::string::npos; },
+          30s);
+      ready_ = read_.rfind("watching\n", 0) == 0;
+      if (ready_) read_.erase(0, read_.find('\n') + 1);
     }
-    return told;
-  }
+    ~Watch() { ::close(output_[0]); }
+    bool Ready() const { return ready_; }
+
+    // When each text was told, on the steady clock in seconds from its epoch, and what.
+    std::vector<std::pair<double, std::string>> Told() {
+      std::istringstream lines(read_ +
+                               test_support::ReadUntil(
+                                   output_[0], [](const std::string &) { return false; }, 60s));
+      std::vector<std::pair<double, std::string>> told;
+      for (std::string line; std::getline(lines, line);) {
+        const std::size_t space = line.find(' ');
+        told.emplace_back(std::stod(line.substr(0, space)), line.substr(space + 1));
+      }
+      return told;
+    }
+
+   private:
+    int output_[2] = {-1, -1};
+    std::optional<test_support::Process> watcher_;
+    bool ready_ = false;
+    std::string read_;
+  };
+  Watch WatchReading(double seconds) const { return Watch(bus_, seconds); }
 
  private:
   static std::vector<std::string> Environment(const SessionBus &bus, const SoundServer &server) {
@@ -184,52 +211,71 @@ TEST_P(RecordedString, EveryReadingToldNamesTheStringPlucked) {
   const std::vector<float> note =
       listening_test::RecordedString(pluck.guitar, pluck.position, pluck.cents, kMicrophoneRate);
   const double seconds = double(note.size()) / kMicrophoneRate;
-  // Plucked a second in, once the watch has begun.
+  // Plucked a second after the watch has begun.
   constexpr double kLeadSeconds = 1.0;
+  auto watch = session.WatchReading(kLeadSeconds + std::min(seconds, 2.5) + 0.5);
+  ASSERT_TRUE(watch.Ready()) << "the watch found no reading";
   Guitar guitar(microphone, listening_test::AfterSilence(note, kLeadSeconds, kMicrophoneRate));
   std::vector<std::pair<double, std::string>> told;
-  for (const auto &said : session.WatchReading(kLeadSeconds + std::min(seconds, 2.5) + 0.5)) {
+  for (const auto &said : watch.Told()) {
     if (said.second.find("corde") != std::string::npos) told.push_back(said);
   }
 
-  ASSERT_GE(told.size(), 2u) << "the reading was told too seldom";
   const double started =
       std::chrono::duration<double>(guitar.Started().time_since_epoch()).count() + kLeadSeconds;
+  std::ostringstream all_told;
+  for (const auto &[when, text] : told) all_told << "\n  " << when - started << " s: " << text;
+  SCOPED_TRACE("told, from the pluck:" + all_told.str());
+  ASSERT_GE(told.size(), 2u) << "the reading was told too seldom";
   RecordProperty("first_told_s", std::to_string(told.front().first - started));
-  const std::string named = std::string(string.letter_label) + ", " +
-                            (pluck.position == 6 ? "1re" : std::to_string(7 - pluck.position) + "e") +
-                            " corde, ";
+  const std::string named =
+      std::string(string.letter_label) + ", " +
+      (pluck.position == 6 ? "1re" : std::to_string(7 - pluck.position) + "e") + " corde, ";
   for (const auto &[when, text] : told) EXPECT_EQ(text.rfind(named, 0), 0u) << text;
 
-  // The last reading told against the fundamental partial of the 0.4 s of the note heard before
-  // it was told.
+  // The last reading told against the fundamental partial of 0.4 s of the note heard before it
+  // was told. How long before is not known to better than a few tenths of a second on a loaded
+  // machine (the server's fragments, the capture's reads, the watch's polls), and a recorded
+  // string's fundamental wanders by several cents in that time: the reading must match the
+  // fundamental of a 0.4 s ending at some point in the 0.3 s before it was told.
   const auto &[told_at, last] = told.back();
-  const double when = told_at - started;
-  const auto end = std::min(note.size(), std::size_t(when * kMicrophoneRate));
-  const std::vector<float> heard(note.begin() + std::ptrdiff_t(end - std::min(end, std::size_t(0.4 * kMicrophoneRate))),
-                                 note.begin() + std::ptrdiff_t(end));
   const double target = tuning::Frequency(string);
-  const double own =
-      test_support::EstimateFrequency(heard, kMicrophoneRate, target * 0.97, target * 1.03);
+  const auto FundamentalEndingAt = [&](double when) {
+    const auto end = std::min(note.size(), std::size_t(std::max(0.4, when) * kMicrophoneRate));
+    const std::vector<float> heard(
+        note.begin() + std::ptrdiff_t(end - std::size_t(0.4 * kMicrophoneRate)),
+        note.begin() + std::ptrdiff_t(end));
+    return test_support::Cents(
+        test_support::EstimateFrequency(heard, kMicrophoneRate, target * 0.97, target * 1.03),
+        target);
+  };
+  std::vector<double> fundamentals;
+  for (double lag = 0; lag <= 0.3; lag += 0.01)
+    fundamentals.push_back(FundamentalEndingAt(told_at - started - lag));
   std::smatch cents;
   if (std::regex_search(last, cents, std::regex("([0-9]+),([0-9]) cents trop (bas|haut)"))) {
     const double read = (std::stod(cents[1].str()) + std::stod(cents[2].str()) / 10) *
                         (cents[3].str() == "bas" ? -1 : 1);
-    EXPECT_NEAR(read, test_support::Cents(own, target), 1.0 + 0.05) << last;
+    const double nearest = *std::min_element(
+        fundamentals.begin(), fundamentals.end(),
+        [&](double a, double b) { return std::abs(a - read) < std::abs(b - read); });
+    EXPECT_NEAR(read, nearest, 1.0 + 0.05) << last;  // told to a tenth
   } else {
-    EXPECT_LE(std::abs(test_support::Cents(own, target)), 2.0 + 1.0) << last;  // told "juste"
+    const double nearest =
+        *std::min_element(fundamentals.begin(), fundamentals.end(),
+                          [](double a, double b) { return std::abs(a) < std::abs(b); });
+    EXPECT_LE(std::abs(nearest), 2.0 + 1.0) << last;  // told "juste"
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Recorded, RecordedString,
-    testing::Values(RecordedPluck{listening_test::Guitar::Steel, 1, 6.0},
-                    RecordedPluck{listening_test::Guitar::Nylon, 1, -4.0},
-                    RecordedPluck{listening_test::Guitar::Steel, 2, -9.0}),
-    [](const testing::TestParamInfo<RecordedPluck> &info) {
-      return listening_test::GuitarName(info.param.guitar) + "String" +
-             std::to_string(info.param.position);
-    });
+INSTANTIATE_TEST_SUITE_P(Recorded, RecordedString,
+                         testing::Values(RecordedPluck{listening_test::Guitar::Steel, 1, 6.0},
+                                         RecordedPluck{listening_test::Guitar::Nylon, 1, -4.0},
+                                         RecordedPluck{listening_test::Guitar::Steel, 2, -9.0}),
+                         [](const testing::TestParamInfo<RecordedPluck> &info) {
+                           return listening_test::GuitarName(info.param.guitar) + "String" +
+                                  std::to_string(info.param.position);
+                         });
 
 TEST(Listening, WithoutAMicrophoneTheWindowSaysSo) {
   TempDir folder;

@@ -2,8 +2,9 @@
 """Watches what a screen reader is told of the listening window's reading, as it changes.
 
 Usage: reading_watch.py PROGRAM SECONDS
-Finds PROGRAM's label that tells the reading, then for SECONDS asks for its name every 50 ms
-and prints each new one, a line each, after the time it was seen on the monotonic clock.
+Finds PROGRAM's label that tells the reading and prints "watching" once it has, then for SECONDS
+more asks for its name every 50 ms and prints each new one, a line each, after the time it was
+seen on the monotonic clock.
 """
 
 import re
@@ -31,7 +32,7 @@ def main():
     name, seconds = sys.argv[1], float(sys.argv[2])
     start = time.monotonic()
     label = None
-    while label is None and time.monotonic() - start < seconds:
+    while label is None and time.monotonic() - start < 30:
         for program in pyatspi.Registry.getDesktop(0):
             if program is not None and program.name == name:
                 label = reading_label(program)
@@ -39,6 +40,9 @@ def main():
     if label is None:
         print(f"{name} shows no reading", file=sys.stderr)
         return 1
+    # On a loaded machine finding the label can take seconds: the watch proper starts after it.
+    print("watching", flush=True)
+    start = time.monotonic()
     told = None
     while time.monotonic() - start < seconds:
         if label.name != told:
