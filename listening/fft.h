@@ -23,4 +23,22 @@ class Fft {
   std::vector<std::size_t> reversed_;           // bit-reversed index of each index
 };
 
+// The transform of real values, through a complex one of half the size on the values taken in
+// pairs: half the work. Allocates nothing once constructed.
+class RealFft {
+ public:
+  explicit RealFft(std::size_t size);  // a power of two, at least 4
+
+  // X[k] for k from 0 to size() / 2 (the others mirror them) of `values` followed by zeros up
+  // to size(); `values` holds at most size() of them, and `bins` size() / 2 + 1.
+  void Transform(std::span<const double> values, std::span<std::complex<double>> bins);
+
+  [[nodiscard]] std::size_t size() const { return 2 * half_.size(); }
+
+ private:
+  Fft half_;
+  std::vector<std::complex<double>> paired_;    // x[2j] + i x[2j + 1]
+  std::vector<std::complex<double>> twiddles_;  // exp(-2 pi i k / size), k <= size / 2
+};
+
 }  // namespace listening

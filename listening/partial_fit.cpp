@@ -15,7 +15,7 @@ constexpr double kPredictedTolerance = 0.015;  // of a partial's predicted frequ
 constexpr double kToleranceBins = 1.5;         // at least, in bins of the stretch's own length
 constexpr double kNeighbourShare = 0.35;       // of the fundamental: never reach a neighbour
 constexpr int kNewtonSteps = 2;
-constexpr double kLargestNewtonMove = 1.5;  // in bins of the stretch's length: beyond, no peak
+constexpr double kLargestNewtonMove = 1.5;    // in bins of the stretch's length: beyond, no peak
 constexpr double kOwnFundamentalApart = 3.0;  // its uncertainties from the fit: read on its own
 
 // The transform at angular frequency `omega` and its first two derivatives with respect to it.
@@ -23,31 +23,68 @@ struct Transform {
   std::complex<double> value, first, second;
 };
 
-Transform TransformAt(std::span<const double> x, double omega) {
-  const double centre = (double(x.size()) - 1) / 2;
-  std::complex<double> phasor = std::polar(1.0, omega * centre);  // exp(-i omega (j - centre))
-  const std::complex<double> step = std::polar(1.0, -omega);
-  std::complex<double> s0 = 0, s1 = 0, s2 = 0;
-  double t = -centre;
-  for (const double sample : x) {
-    const std::complex<double> v = sample * phasor;
-    s0 += v;
-    s1 += t * v;
-    s2 += t * t * v;
-    phasor *= step;
-    t += 1;
+// Goertzel's recurrence on one sequence: a real product and two sums a value, where a complex
+// phasor takes a dozen operations.
+struct Resonator {
+  double last = 0.0, before = 0.0;
+  void Push(double y, double coefficient) {
+    const double s = (y - before) + coefficient * last;  // `last` waits for one product and sum
+    before = last;
+    last = s;
   }
-  return {s0, std::complex<double>(0, -1) * s1, -s2};
+  // The sum of y_j exp(-i omega j) over the `count` values pushed.
+  [[nodiscard]] std::complex<double> Sum(double omega, std::size_t count) const {
+    return std::polar(1.0, -omega * (double(count) - 1)) *
+           (last - std::polar(1.0, -omega) * before);
+  }
+};
+
+// X(omega) = sum of x_j exp(-i omega t_j), t_j the time from the stretch's middle, and its
+// derivatives -i sum t_j x_j exp(...) and -sum t_j^2 x_j exp(...): three recurrences, each run
+// over the stretch's two halves side by side so that no step waits for the one before.
+Transform TransformAt(const Moments &stretch, double omega) {
+  const std::size_t count = stretch.x.size();
+  const std::size_t half = count / 2;
+  const double coefficient = 2 * std::cos(omega);
+  Resonator x_first, x_second, xt_first, xt_second, xtt_first, xtt_second;
+  for (std::size_t j = 0; j < half; ++j) {
+    x_first.Push(stretch.x[j], coefficient);
+    x_second.Push(stretch.x[half + j], coefficient);
+    xt_first.Push(stretch.xt[j], coefficient);
+    xt_second.Push(stretch.xt[half + j], coefficient);
+    xtt_first.Push(stretch.xtt[j], coefficient);
+    xtt_second.Push(stretch.xtt[half + j], coefficient);
+  }
+  if (count % 2 != 0) {
+    x_second.Push(stretch.x[count - 1], coefficient);
+    xt_second.Push(stretch.xt[count - 1], coefficient);
+    xtt_second.Push(stretch.xtt[count - 1], coefficient);
+  }
+  const std::complex<double> centred = std::polar(1.0, omega * (double(count) - 1) / 2);
+  const std::complex<double> second_half = std::polar(1.0, -omega * double(half));
+  const auto whole = [&](const Resonator &first, const Resonator &second) {
+    return centred * (first.Sum(omega, half) + second_half * second.Sum(omega, count - half));
+  };
+  return {whole(x_first, x_second), std::complex<double>(0, -1) * whole(xt_first, xt_second),
+          -whole(xtt_first, xtt_second)};
 }
 
 }  // namespace
 
 PartialFit::PartialFit(std::size_t longest, double highest_partial_hz)
-    : highest_partial_hz_(highest_partial_hz) {
+    : highest_partial_hz_(highest_partial_hz), xt_(longest), xtt_(longest) {
   powers_.reserve(std::bit_ceil(longest) / 2);
 }
 
 std::optional<double> PartialFit::Fundamental(const Spectrum &spectrum, double rough_hz) {
+  const std::span<const double> x = spectrum.windowed();
+  const double centre = (double(x.size()) - 1) / 2;
+  for (std::size_t j = 0; j < x.size(); ++j) {
+    const double t = double(j) - centre;
+    xt_[j] = t * x[j];
+    xtt_[j] = t * t * x[j];
+  }
+  const Moments stretch{x, std::span(xt_).first(x.size()), std::span(xtt_).first(x.size())};
   const double bin_of_stretch = spectrum.rate() / double(spectrum.windowed().size());
   found_count_ = 0;
   for (int n = 1; n <= kMostPartials; ++n) {
@@ -56,19 +93,22 @@ std::optional<double> PartialFit::Fundamental(const Spectrum &spectrum, double r
     std::array<Partial, kMostPartials> strong;
     std::size_t strong_count = 0;
     double strongest_yet = 0;
-    for (int i = 0; i < found_count_; ++i) strongest_yet = std::max(strongest_yet, found_[i].magnitude);
+    for (int i = 0; i < found_count_; ++i)
+      strongest_yet = std::max(strongest_yet, found_[i].magnitude);
     for (int i = 0; i < found_count_; ++i) {
-      if (found_[i].magnitude >= kWeakestPartial * strongest_yet) strong[strong_count++] = found_[i];
+      if (found_[i].magnitude >= kWeakestPartial * strongest_yet)
+        strong[strong_count++] = found_[i];
     }
     const bool fitted_yet = strong_count >= 2;
     const double predicted =
-        fitted_yet ? FitString(std::span(strong.data(), strong_count), kMostInharmonicity).PartialHz(n)
-                   : n * rough_hz;
+        fitted_yet
+            ? FitString(std::span(strong.data(), strong_count), kMostInharmonicity).PartialHz(n)
+            : n * rough_hz;
     if (predicted > highest_partial_hz_) break;
     const double share = fitted_yet ? kPredictedTolerance : kRoughTolerance;
     const double tolerance = std::min(std::max(share * predicted, kToleranceBins * bin_of_stretch),
                                       kNeighbourShare * rough_hz);
-    if (const auto partial = FindPartial(spectrum, n, predicted, tolerance)) {
+    if (const auto partial = FindPartial(spectrum, stretch, n, predicted, tolerance)) {
       found_[found_count_++] = *partial;
     }
   }
@@ -90,11 +130,11 @@ std::optional<double> PartialFit::Fundamental(const Spectrum &spectrum, double r
              : fitted;
 }
 
-std::optional<Partial> PartialFit::FindPartial(const Spectrum &spectrum, int number, double hz,
-                                               double tolerance_hz) const {
+std::optional<Partial> PartialFit::FindPartial(const Spectrum &spectrum, const Moments &stretch,
+                                               int number, double hz, double tolerance_hz) {
   const std::span<const std::complex<double>> bins = spectrum.bins();
   const double bins_per_hz = spectrum.BinsPerHz();
-  const std::size_t last_bin = bins.size() / 2 - 1;
+  const std::size_t last_bin = bins.size() - 2;
   const auto low = std::size_t(std::max(1.0, std::floor((hz - tolerance_hz) * bins_per_hz)));
   const auto high = std::min(last_bin, std::size_t(std::ceil((hz + tolerance_hz) * bins_per_hz)));
   if (low >= high) return std::nullopt;
@@ -109,18 +149,18 @@ std::optional<Partial> PartialFit::FindPartial(const Spectrum &spectrum, int num
   // A parabola through the log-magnitudes, then Newton's method on |X(omega)|^2.
   const double l = std::log(left), c = std::log(centre), r = std::log(right);
   const double shift = 0.5 * (l - r) / (l - 2 * c + r);
-  const double start = 2 * std::numbers::pi * (double(peak) + shift) / double(bins.size());
-  const std::span<const double> x = spectrum.windowed();
+  const double start =
+      2 * std::numbers::pi * (double(peak) + shift) / double(spectrum.transform_size());
   double omega = start;
   Transform at{};
   for (int step = 0; step < kNewtonSteps; ++step) {
-    at = TransformAt(x, omega);
+    at = TransformAt(stretch, omega);
     const double slope = 2 * std::real(std::conj(at.value) * at.first);
     const double curvature = 2 * (std::norm(at.first) + std::real(std::conj(at.value) * at.second));
     if (!(curvature < 0)) return std::nullopt;  // not near a maximum
     omega -= slope / curvature;
   }
-  const double largest_move = kLargestNewtonMove * 2 * std::numbers::pi / double(x.size());
+  const double largest_move = kLargestNewtonMove * 2 * std::numbers::pi / double(stretch.x.size());
   if (!(std::abs(omega - start) < largest_move)) return std::nullopt;
   return Partial{number, omega * spectrum.rate() / (2 * std::numbers::pi), std::abs(at.value)};
 }
@@ -131,8 +171,8 @@ std::optional<Partial> PartialFit::FindPartial(const Spectrum &spectrum, int num
 // is the median of the band's, which the partials barely touch.
 double PartialFit::Uncertainty(const Spectrum &spectrum, double power) {
   const std::span<const std::complex<double>> bins = spectrum.bins();
-  const auto last = std::min(bins.size() / 2,
-                             std::size_t(highest_partial_hz_ * spectrum.BinsPerHz()));
+  const auto last =
+      std::min(bins.size() - 1, std::size_t(highest_partial_hz_ * spectrum.BinsPerHz()));
   powers_.clear();
   for (std::size_t k = 1; k < last; ++k) powers_.push_back(std::norm(bins[k]));
   if (powers_.empty() || !(power > 0)) return 0.0;

@@ -16,6 +16,11 @@ struct Partial {
   double magnitude = 0.0;
 };
 
+// A windowed stretch x_j, and x_j t_j and x_j t_j^2, t_j its time in samples from its middle.
+struct Moments {
+  std::span<const double> x, xt, xtt;
+};
+
 // The frequency of a note's fundamental partial, to a hundredth of a cent where the sound allows.
 //
 // Each partial's frequency is where the magnitude of the Hann-windowed stretch's spectrum peaks,
@@ -44,17 +49,18 @@ class PartialFit {
   [[nodiscard]] std::optional<double> Fundamental(const Spectrum &spectrum, double rough_hz);
 
  private:
-  // The spectrum's peak near `hz`, within `tolerance_hz`, refined on the windowed samples;
+  // The spectrum's peak near `hz`, within `tolerance_hz`, refined on the windowed `stretch`;
   // nothing if none stands there.
-  std::optional<Partial> FindPartial(const Spectrum &spectrum, int number, double hz,
-                                     double tolerance_hz) const;
+  static std::optional<Partial> FindPartial(const Spectrum &spectrum, const Moments &stretch,
+                                            int number, double hz, double tolerance_hz);
   // How far a partial of power `power` (in bins) may be misplaced by the noise around it, in Hz.
   [[nodiscard]] double Uncertainty(const Spectrum &spectrum, double power);
 
   double highest_partial_hz_;
   std::array<Partial, kMostPartials> found_{};
   int found_count_ = 0;
-  std::vector<double> powers_;  // the band's bin powers, for the noise's level
+  std::vector<double> powers_;    // the band's bin powers, for the noise's level
+  std::vector<double> xt_, xtt_;  // the stretch's moments
 };
 
 // The stiff-string model (f_n / n)^2 = a + b n^2, that is a = f0^2 and b = f0^2 B.

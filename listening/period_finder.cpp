@@ -30,13 +30,22 @@ std::optional<PeriodEstimate> PeriodFinder::Find(std::span<const float> samples)
   difference_[0] = 1.0;
   double running = 0.0;
   for (int lag = 1; lag <= last_lag; ++lag) {
-    double sum = 0.0;
+    // Four sums side by side, so that no addition waits for the one before.
+    double sums[4] = {};
     const float *a = samples.data();
     const float *b = samples.data() + lag;
-    for (std::size_t j = 0; j < compared; ++j) {
-      const double d = double(a[j]) - double(b[j]);
-      sum += d * d;
+    const std::size_t whole = compared - compared % 4;
+    for (std::size_t j = 0; j < whole; j += 4) {
+      for (std::size_t k = 0; k < 4; ++k) {
+        const double d = double(a[j + k]) - double(b[j + k]);
+        sums[k] += d * d;
+      }
     }
+    for (std::size_t j = whole; j < compared; ++j) {
+      const double d = double(a[j]) - double(b[j]);
+      sums[0] += d * d;
+    }
+    const double sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
     running += sum;
     difference_[lag] = running > 0 ? sum * lag / running : 1.0;
   }

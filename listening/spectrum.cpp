@@ -12,7 +12,7 @@ Spectrum::Spectrum(double rate, std::size_t longest)
       fft_(std::bit_ceil(longest)),
       window_(longest),
       windowed_(longest),
-      bins_(fft_.size()) {
+      bins_(fft_.size() / 2 + 1) {
   peaks_.reserve(fft_.size() / 2);
 }
 
@@ -27,16 +27,14 @@ void Spectrum::Take(std::span<const float> samples) {
     window_length_ = length_;
   }
   for (std::size_t j = 0; j < length_; ++j) windowed_[j] = window_[j] * samples[j];
-  std::fill(bins_.begin(), bins_.end(), 0.0);
-  std::copy_n(windowed_.begin(), length_, bins_.begin());
-  fft_.Transform(bins_);
+  fft_.Transform(windowed(), bins_);
 }
 
 std::span<const Peak> Spectrum::Peaks(double lowest_hz, double highest_hz) {
   peaks_.clear();
   const double bins_per_hz = BinsPerHz();
   const auto low = std::size_t(std::max(1.0, std::floor(lowest_hz * bins_per_hz)));
-  const auto high = std::min(bins_.size() / 2 - 1, std::size_t(std::ceil(highest_hz * bins_per_hz)));
+  const auto high = std::min(bins_.size() - 2, std::size_t(std::ceil(highest_hz * bins_per_hz)));
   for (std::size_t k = low; k <= high; ++k) {
     const double left = std::norm(bins_[k - 1]), centre = std::norm(bins_[k]),
                  right = std::norm(bins_[k + 1]);

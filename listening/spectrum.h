@@ -19,7 +19,7 @@ struct Peak {
 // the peaks that stand out in it. Allocates nothing once constructed.
 class Spectrum {
  public:
-  static constexpr std::size_t kMostPeaks = 24;     // the strongest kept
+  static constexpr std::size_t kMostPeaks = 24;    // the strongest kept
   static constexpr double kWeakestPeakDb = -40.0;  // under the strongest: below, left out
 
   // `longest` samples at most will be given, at `rate` Hz.
@@ -34,12 +34,14 @@ class Spectrum {
 
   [[nodiscard]] double rate() const { return rate_; }
   [[nodiscard]] std::span<const double> windowed() const { return {windowed_.data(), length_}; }
+  // From 0 Hz to half the rate: transform_size() / 2 + 1 of them.
   [[nodiscard]] std::span<const std::complex<double>> bins() const { return bins_; }
-  [[nodiscard]] double BinsPerHz() const { return double(bins_.size()) / rate_; }
+  [[nodiscard]] std::size_t transform_size() const { return fft_.size(); }
+  [[nodiscard]] double BinsPerHz() const { return double(fft_.size()) / rate_; }
 
  private:
   double rate_;
-  Fft fft_;
+  RealFft fft_;
   std::vector<double> window_;  // Hann, over window_length_ samples
   std::size_t window_length_ = 0;
   std::vector<double> windowed_;  // the stretch under it

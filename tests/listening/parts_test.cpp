@@ -1,12 +1,16 @@
-// The detector's parts on their own: the string model's fit, the decimator, the onset rule.
+// The detector's parts on their own: the string model's fit, the real transform, the decimator,
+// the onset rule.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <numbers>
+#include <random>
 #include <vector>
 
 #include "listening/decimator.h"
+#include "listening/fft.h"
 #include "listening/onset.h"
 #include "listening/partial_fit.h"
 
@@ -55,6 +59,33 @@ double SineLevelThrough(int rate, int factor, double hz) {
     }
   }
   return peak;
+}
+
+// Against the sum that defines it, for every size from the smallest, with as many values as the
+// size, fewer (the rest zeros), and one.
+TEST(RealFft, IsTheDiscreteTransformOfTheValuesZeroPadded) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> value(-1.0, 1.0);
+  for (const std::size_t size : {4u, 8u, 64u, 2048u}) {
+    for (const std::size_t count : {size, size * 3 / 4 + 1, std::size_t(1)}) {
+      SCOPED_TRACE(testing::Message() << size << " points, " << count << " values");
+      std::vector<double> values(count);
+      for (double &v : values) v = value(random);
+      listening::RealFft fft(size);
+      std::vector<std::complex<double>> bins(size / 2 + 1);
+      fft.Transform(values, bins);
+      for (std::size_t k = 0; k <= size / 2; ++k) {
+        std::complex<double> sum = 0;
+        for (std::size_t j = 0; j < count; ++j) {
+          sum += values[j] *
+                 std::polar(1.0, -2 * std::numbers::pi * double(j * k % size) / double(size));
+        }
+        ASSERT_LT(std::abs(bins[k] - sum), 1e-9 * double(size)) << "bin " << k;
+      }
+    }
+  }
+  EXPECT_THROW(listening::RealFft(2), std::invalid_argument);
+  EXPECT_THROW(listening::RealFft(12), std::invalid_argument);
 }
 
 TEST(Decimator, KeepsTheBandAndStopsWhatWouldFoldIntoIt) {
