@@ -1,21 +1,21 @@
 #include "listening/pitch_detector.h"
 
-#include "listening/fundamental_choice.h"
-
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
 
+#include "listening/fundamental_choice.h"
+
 namespace listening {
 namespace {
 
-constexpr double kAnalysisRate = 4000.0;       // at least; the input rate over a whole factor
-constexpr double kHighestPartialHz = 1500.0;   // the band kept, and the partials fitted in it
-constexpr float kLoudestSample = 1e6f;         // beyond, clipped: squares stay far from overflowing
-constexpr double kQuietestNote = 1e-8;    // mean square of the stretch (-80 dBFS): below, silence
+constexpr double kAnalysisRate = 4000.0;      // at least; the input rate over a whole factor
+constexpr double kHighestPartialHz = 1500.0;  // the band kept, and the partials fitted in it
+constexpr float kLoudestSample = 1e6f;        // beyond, clipped: squares stay far from overflowing
+constexpr double kQuietestNote = 1e-8;  // mean square of the stretch (-80 dBFS): below, silence
 constexpr double kPeriodStretchSeconds = 0.2;  // the latest part of the stretch YIN reads
-constexpr double kMostAperiodic = 0.45;  // YIN's difference at the period: above, noise
+constexpr double kMostAperiodic = 0.45;        // YIN's difference at the period: above, noise
 constexpr double kRoughAgreement = 0.03;  // the fit within 3 % of the rough pitch, or no reading
 constexpr double kSameCents = 30.0;       // readings this close choose the same note
 
@@ -107,7 +107,7 @@ Reading PitchDetector::Read() {
   }
   if (!rough) {
     const auto chosen = ChooseFundamental(peaks, kLowestHz, kHighestHz, resolution, expected_);
-      if (!Chosen(chosen)) return reading;
+    if (!Chosen(chosen)) return reading;
     rough = chosen;
   }
   const auto hz = partials_.Fundamental(spectrum_, *rough);

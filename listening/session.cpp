@@ -19,15 +19,6 @@ double Decibels(double amplitude) {
   return amplitude > 1e-6 ? 20 * std::log10(amplitude) : -120.0;
 }
 
-// The strings' pitches at `concert_a`: the notes the detector expects.
-std::vector<double> Strings(double concert_a) {
-  std::vector<double> strings;
-  for (const tuning::GuitarString &string : tuning::kStrings) {
-    strings.push_back(tuning::Frequency(string, concert_a));
-  }
-  return strings;
-}
-
 }  // namespace
 
 struct Session::State {
@@ -37,7 +28,7 @@ struct Session::State {
   int rate = 0;
   std::unique_ptr<PitchDetector> detector;  // used on the capture's thread alone
   std::vector<Reading> readings;            // the latest samples', on the same thread
-  std::int64_t frames = 0;  // heard since listening started
+  std::int64_t frames = 0;                  // heard since listening started
 
   // The input's peak, in stretches of kLevelSeconds: the latest whole one and the one filling.
   float level_peak = 0.0f, filling_peak = 0.0f;
@@ -103,7 +94,7 @@ void Session::InputChanged(Input input, int rate) {
     try {
       detector = std::make_unique<PitchDetector>(rate);
       const std::lock_guard lock(mutex_);
-      detector->Expect(Strings(state_->concert_a));
+      detector->Expect(tuning::Frequencies(state_->concert_a));
     } catch (const std::invalid_argument &) {
       input = Input::None;  // a rate nothing can read
     }
@@ -133,7 +124,7 @@ void Session::Heard(std::span<const float> samples) {
     state_->concert_a_changed = false;
   }
   if (!detector) return;
-  if (concert_a) detector->Expect(Strings(*concert_a));
+  if (concert_a) detector->Expect(tuning::Frequencies(*concert_a));
   std::vector<Reading> &readings = state_->readings;
   readings.clear();
   detector->Feed(samples, [&readings](const Reading &reading) { readings.push_back(reading); });

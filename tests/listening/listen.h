@@ -20,15 +20,13 @@ struct Shown {
 };
 std::vector<Shown> Watch(const std::vector<float> &samples, int rate, std::size_t block = 1200);
 
-// What a note's watch shows: the note starts at `start` seconds and has decayed by `until`.
-struct StringsShown {
-  double first = -1;         // seconds from the note's start to the first string shown
-  int before = 0;            // strings shown before the note
-  int wrong = 0;             // other strings shown from the first until `until`
-  double wrong_at = -1;      // the first of them, from the note's start
-  int shown = 0;             // blocks showing the right string until `until`
-};
-StringsShown Summarise(const std::vector<Shown> &watch, int position, double start, double until);
+// Feeds a new session `heard` after a quarter of a second of silence, watched as the window
+// watches it, every 10 ms, and expects every string shown to be string `position`: none before
+// the pluck, the first within 0.1 s of it, and no other until the note's end, 40 dB under its
+// loudest. The pluck and the end are found on `plucked`, the string alone, of which `heard` is
+// what a room and a microphone make.
+void ExpectEveryReadingNamesTheString(const std::vector<float> &plucked,
+                                      const std::vector<float> &heard, int position, int rate);
 
 // A reading's time in seconds, from the start of the samples fed.
 double Seconds(const listening::Reading &reading, int rate);

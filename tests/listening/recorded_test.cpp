@@ -24,10 +24,7 @@ namespace {
 using listening_test::Guitar;
 
 constexpr int kRate = 48000;
-constexpr double kLeadSeconds = 0.25;
-constexpr double kEndDb = 40.0;
-constexpr std::size_t kWatchBlock = kRate / 100;  // the window is watched every 10 ms
-constexpr double kFirstReadingWithin = 0.10;
+constexpr double kEndDb = 40.0;      // the note's end: this far under its loudest
 constexpr double kSteadyFrom = 0.3;  // seconds after the pluck: accuracy from then on
 constexpr double kCheckEverySeconds = 0.1;
 constexpr double kFundamentalTolerance = 1.0;  // cents
@@ -42,13 +39,18 @@ struct Row {
   Room room;
 };
 
-std::string Name(const testing::TestParamInfo<Row> &info) {
+std::string Name(const Row &row) {
   const char *rooms[] = {"Quiet", "FundamentalCut", "Noisy", "Clipped", "OpenStringsRinging"};
-  const Row &row = info.param;
   char cents[32];
-  std::snprintf(cents, sizeof cents, "%s%.0f", row.cents < 0 ? "minus" : "plus", std::abs(row.cents));
+  std::snprintf(cents, sizeof cents, "%s%.0f", row.cents < 0 ? "minus" : "plus",
+                std::abs(row.cents));
   return listening_test::GuitarName(row.guitar) + "_" +
          tuning::StringAt(row.position).letter_label + "_" + cents + "_" + rooms[int(row.room)];
+}
+
+// ctest lists each row by its name, not by its bytes.
+void PrintTo(const Row &row, std::ostream *out) {
+  *out << Name(row);
 }
 
 std::vector<Row> Table() {
@@ -96,7 +98,8 @@ std::vector<float> AsHeard(const Row &row, std::vector<float> note) {
         const std::vector<float> ringing =
             listening_test::RecordedString(row.guitar, other, 0.0, kRate);
         note = listening_test::Mixed(
-            note, ringing, std::pow(10.0, -30.0 / 20) * rms / listening_test::LoudestRms(ringing, kRate));
+            note, ringing,
+            std::pow(10.0, -30.0 / 20) * rms / listening_test::LoudestRms(ringing, kRate));
       }
       break;
   }
@@ -108,20 +111,8 @@ class RecordedNote : public testing::TestWithParam<Row> {};
 TEST_P(RecordedNote, EveryReadingNamesTheStringPlucked) {
   const Row &row = GetParam();
   const std::vector<float> plucked = Plucked(row);
-  // Its end and its start, from the plucked string alone.
-  const double until = kLeadSeconds + listening_test::DecayedBy(plucked, kRate, kEndDb);
-  const double pluck = kLeadSeconds + listening_test::PluckTime(plucked, kRate);
-  const auto shown = listening_test::Summarise(
-      listening_test::Watch(listening_test::AfterSilence(AsHeard(row, plucked), kLeadSeconds, kRate),
-                            kRate, kWatchBlock),
-      row.position, pluck, until);
-  EXPECT_EQ(shown.before, 0) << "a string shown before the pluck";
-  ASSERT_GE(shown.first, 0) << "no string shown at all";
-  EXPECT_LE(shown.first, kFirstReadingWithin) << "the first reading came late";
-  EXPECT_EQ(shown.wrong, 0) << "another string shown, the first " << shown.wrong_at
-                            << " s after the pluck";
-  EXPECT_GT(shown.shown, 10) << "the string was shown too little before the note's end";
-  RecordProperty("first_reading_s", std::to_string(shown.first));
+  listening_test::ExpectEveryReadingNamesTheString(plucked, AsHeard(row, plucked), row.position,
+                                                   kRate);
 }
 
 // Each reading against the fundamental partial's own frequency over the same stretch, measured
@@ -134,7 +125,8 @@ TEST_P(RecordedNote, ReadsTheFundamentalPartialWithinACent) {
   const double pluck = listening_test::PluckTime(note, kRate);
   const double nominal =
       tuning::Frequency(tuning::StringAt(row.position)) * std::exp2(row.cents / 1200);
-  const auto stretch_samples = std::size_t(listening::PitchDetector::kLongestStretchSeconds * kRate);
+  const auto stretch_samples =
+      std::size_t(listening::PitchDetector::kLongestStretchSeconds * kRate);
 
   int checked = 0, off = 0;
   double worst = 0, worst_at = 0, next = pluck + kSteadyFrom;
@@ -143,10 +135,12 @@ TEST_P(RecordedNote, ReadsTheFundamentalPartialWithinACent) {
     if (!reading.pitched || t < next || t > until) continue;
     next = t + kCheckEverySeconds;
     const auto end = std::size_t(reading.end_frame);
-    const std::size_t begin = std::max(end - std::min(end, stretch_samples), std::size_t(pluck * kRate));
+    const std::size_t begin =
+        std::max(end - std::min(end, stretch_samples), std::size_t(pluck * kRate));
     const std::vector<float> stretch(note.begin() + std::ptrdiff_t(begin),
                                      note.begin() + std::ptrdiff_t(end));
-    const double own = test_support::EstimateFrequency(stretch, kRate, nominal * 0.96, nominal * 1.04);
+    const double own =
+        test_support::EstimateFrequency(stretch, kRate, nominal * 0.96, nominal * 1.04);
     double strongest = 0;
     for (int n = 2; n <= 8; ++n) {
       for (const double stray : {0.998, 1.0, 1.002}) {  // a stiff string's partials stand sharp
@@ -162,11 +156,13 @@ TEST_P(RecordedNote, ReadsTheFundamentalPartialWithinACent) {
     if (error > worst) worst = error, worst_at = t;
   }
   RecordProperty("worst_cents", std::to_string(worst));
-  if (checked == 0) GTEST_SKIP() << "the fundamental is more than 30 dB under the strongest partial";
+  if (checked == 0)
+    GTEST_SKIP() << "the fundamental is more than 30 dB under the strongest partial";
   EXPECT_EQ(off, 0) << off << " readings of " << checked << " more than " << kFundamentalTolerance
                     << " cent off; the worst " << worst << " cents at " << worst_at << " s";
 }
 
-INSTANTIATE_TEST_SUITE_P(Recorded, RecordedNote, testing::ValuesIn(Table()), Name);
+INSTANTIATE_TEST_SUITE_P(Recorded, RecordedNote, testing::ValuesIn(Table()),
+                         [](const testing::TestParamInfo<Row> &info) { return Name(info.param); });
 
 }  // namespace

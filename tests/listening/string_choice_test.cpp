@@ -17,11 +17,7 @@
 namespace {
 
 constexpr int kRate = 48000;
-constexpr double kLeadSeconds = 0.25;
 constexpr double kNoteSeconds = 4.0;
-constexpr double kEndDb = 40.0;
-constexpr std::size_t kWatchBlock = kRate / 100;  // the window is watched every 10 ms               // the note's end: this far under its loudest
-constexpr double kFirstReadingWithin = 0.10;  // seconds after the pluck
 
 enum class Fundamental { Strongest, Under10, Under20, Under30, Cut };
 enum class Room { Quiet, Noisy, Clipped, OpenStringsRinging };
@@ -33,23 +29,26 @@ struct Row {
   bool gliding;  // partials glide and stand off the series
 };
 
-std::string Name(const testing::TestParamInfo<Row> &info) {
+std::string Name(const Row &row) {
   const char *fundamentals[] = {"Strongest", "Under10dB", "Under20dB", "Under30dB", "Cut"};
   const char *rooms[] = {"Quiet", "Noisy", "Clipped", "OpenStringsRinging"};
-  const Row &row = info.param;
   return std::string(tuning::StringAt(row.position).letter_label) + "_Fundamental" +
          fundamentals[int(row.fundamental)] + "_" + rooms[int(row.room)] +
          (row.gliding ? "_Gliding" : "");
 }
 
+// ctest lists each row by its name, not by its bytes.
+void PrintTo(const Row &row, std::ostream *out) {
+  *out << Name(row);
+}
+
 std::vector<Row> Table() {
   std::vector<Row> rows;
   for (int position = 1; position <= tuning::kStringCount; ++position) {
-    for (const Fundamental fundamental : {Fundamental::Strongest, Fundamental::Under10,
-                                          Fundamental::Under20, Fundamental::Under30,
-                                          Fundamental::Cut}) {
-      for (const Room room :
-           {Room::Quiet, Room::Noisy, Room::Clipped, Room::OpenStringsRinging}) {
+    for (const Fundamental fundamental :
+         {Fundamental::Strongest, Fundamental::Under10, Fundamental::Under20, Fundamental::Under30,
+          Fundamental::Cut}) {
+      for (const Room room : {Room::Quiet, Room::Noisy, Room::Clipped, Room::OpenStringsRinging}) {
         rows.push_back({position, fundamental, room, false});
       }
       rows.push_back({position, fundamental, Room::Noisy, true});
@@ -66,8 +65,7 @@ double Detuning(const Row &row) {
 listening_test::Pluck PluckOf(int position, double cents, const Row &row, std::uint64_t seed) {
   const double fundamental_db[] = {6.0, -10.0, -20.0, -30.0, -30.0};
   return {.hz = tuning::Frequency(tuning::StringAt(position)) * std::exp2(cents / 1200),
-          .spectrum =
-              listening_test::MicrophoneSpectrum(fundamental_db[int(row.fundamental)], 40),
+          .spectrum = listening_test::MicrophoneSpectrum(fundamental_db[int(row.fundamental)], 40),
           .noise_below_note_db = row.room == Room::Noisy ? 20.0 : 60.0,
           .glide_cents = row.gliding ? 6.0 : 0.0,
           .scatter_cents = row.gliding ? 3.0 : 0.0,
@@ -85,7 +83,8 @@ std::vector<float> AsHeard(const Row &row, std::vector<float> note) {
     for (int other = 1; other <= tuning::kStringCount; ++other) {
       if (other == row.position) continue;
       note = listening_test::Mixed(
-          note, listening_test::PluckedNote(PluckOf(other, 0.0, row, 10 + other), kNoteSeconds, kRate),
+          note,
+          listening_test::PluckedNote(PluckOf(other, 0.0, row, 10 + other), kNoteSeconds, kRate),
           std::pow(10.0, -30.0 / 20));
     }
   }
@@ -101,22 +100,11 @@ class StringChoice : public testing::TestWithParam<Row> {};
 TEST_P(StringChoice, EveryReadingNamesTheStringPlucked) {
   const Row &row = GetParam();
   const std::vector<float> plucked = Plucked(row);
-  // Its end and its start, from the plucked string alone.
-  const double until = kLeadSeconds + listening_test::DecayedBy(plucked, kRate, kEndDb);
-  const double pluck = kLeadSeconds + listening_test::PluckTime(plucked, kRate);
-  const auto shown = listening_test::Summarise(
-      listening_test::Watch(listening_test::AfterSilence(AsHeard(row, plucked), kLeadSeconds, kRate),
-                            kRate, kWatchBlock),
-      row.position, pluck, until);
-  EXPECT_EQ(shown.before, 0) << "a string shown before the pluck";
-  ASSERT_GE(shown.first, 0) << "no string shown at all";
-  EXPECT_LE(shown.first, kFirstReadingWithin) << "the first reading came late";
-  EXPECT_EQ(shown.wrong, 0) << "another string shown, the first " << shown.wrong_at
-                            << " s after the pluck";
-  EXPECT_GT(shown.shown, 10) << "the string was shown too little before the note's end";
-  RecordProperty("first_reading_s", std::to_string(shown.first));
+  listening_test::ExpectEveryReadingNamesTheString(plucked, AsHeard(row, plucked), row.position,
+                                                   kRate);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, StringChoice, testing::ValuesIn(Table()), Name);
+INSTANTIATE_TEST_SUITE_P(Table, StringChoice, testing::ValuesIn(Table()),
+                         [](const testing::TestParamInfo<Row> &info) { return Name(info.param); });
 
 }  // namespace
