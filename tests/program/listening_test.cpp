@@ -156,21 +156,31 @@ class Guitar {
   std::thread player_;
 };
 
-TEST(Listening, ReadsAPluckedStringWithinHalfACentAsAScreenReaderHearsIt) {
+// A private PulseAudio whose microphone is a pipe, and the program listening to it, once its
+// window says so.
+class Microphone : public testing::Test {
+ protected:
+  void SetUp() override {
+    server_.PlugMicrophone(pipe_, kMicrophoneRate);
+    session_.emplace(folder_.path(), server_);
+    ASSERT_EQ(session_->WaitForReading([](const std::string &text) { return text == "J'écoute…"; }),
+              "J'écoute…");
+  }
+
+  TempDir folder_;
+  SoundServer server_{SoundServer::Kind::PulseAudio, folder_.path() / "server"};
+  const std::filesystem::path pipe_ = folder_.path() / "microphone";
+  std::optional<ListeningSession> session_;
+};
+
+TEST_F(Microphone, ReadsAPluckedStringWithinHalfACentAsAScreenReaderHearsIt) {
   constexpr double kOffsetCents = -7.0;
-  TempDir folder;
-  SoundServer server(SoundServer::Kind::PulseAudio, folder.path() / "server");
-  const std::filesystem::path microphone = folder.path() / "microphone";
-  server.PlugMicrophone(microphone, kMicrophoneRate);
-  ListeningSession session(folder.path(), server);
-  ASSERT_EQ(session.WaitForReading([](const std::string &text) { return text == "J'écoute…"; }),
-            "J'écoute…");
 
   // The A string 7 cents low, plucked; its reading told once it has settled, 0.3 s on at least
   // (what screen readers are told changes at most once a second).
   const listening_test::Pluck pluck{.hz = 110.0 * std::exp2(kOffsetCents / 1200)};
-  Guitar guitar(microphone, listening_test::PluckedNote(pluck, 4.0, kMicrophoneRate));
-  const std::string told = session.WaitForReading([&](const std::string &text) {
+  Guitar guitar(pipe_, listening_test::PluckedNote(pluck, 4.0, kMicrophoneRate));
+  const std::string told = session_->WaitForReading([&](const std::string &text) {
     return text.find("corde") != std::string::npos && guitar.Played() > 1.3s;
   });
   std::smatch cents;
@@ -195,27 +205,20 @@ void PrintTo(const RecordedPluck &pluck, std::ostream *out) {
        << pluck.cents << " cents";
 }
 
-class RecordedString : public testing::TestWithParam<RecordedPluck> {};
+class RecordedString : public Microphone, public testing::WithParamInterface<RecordedPluck> {};
 
 TEST_P(RecordedString, EveryReadingToldNamesTheStringPlucked) {
   const RecordedPluck &pluck = GetParam();
   const tuning::GuitarString &string = tuning::StringAt(pluck.position);
-  TempDir folder;
-  SoundServer server(SoundServer::Kind::PulseAudio, folder.path() / "server");
-  const std::filesystem::path microphone = folder.path() / "microphone";
-  server.PlugMicrophone(microphone, kMicrophoneRate);
-  ListeningSession session(folder.path(), server);
-  ASSERT_EQ(session.WaitForReading([](const std::string &text) { return text == "J'écoute…"; }),
-            "J'écoute…");
 
   const std::vector<float> note =
       listening_test::RecordedString(pluck.guitar, pluck.position, pluck.cents, kMicrophoneRate);
   const double seconds = double(note.size()) / kMicrophoneRate;
   // Plucked a second after the watch has begun.
   constexpr double kLeadSeconds = 1.0;
-  auto watch = session.WatchReading(kLeadSeconds + std::min(seconds, 2.5) + 0.5);
+  auto watch = session_->WatchReading(kLeadSeconds + std::min(seconds, 2.5) + 0.5);
   ASSERT_TRUE(watch.Ready()) << "the watch found no reading";
-  Guitar guitar(microphone, listening_test::AfterSilence(note, kLeadSeconds, kMicrophoneRate));
+  Guitar guitar(pipe_, listening_test::AfterSilence(note, kLeadSeconds, kMicrophoneRate));
   std::vector<std::pair<double, std::string>> told;
   for (const auto &said : watch.Told()) {
     if (said.second.find("corde") != std::string::npos) told.push_back(said);
