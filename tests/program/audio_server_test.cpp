@@ -112,26 +112,10 @@ using test_support::Monitor;
 
 using test_support::Region;
 
-// Runs of digital silence inside `region` longer than a zero crossing's, away from the joins
-// between the notes it holds, `note` samples apart.
-std::vector<std::size_t> Dropouts(const std::vector<float> &samples, Region region,
-                                  std::size_t note) {
-  constexpr std::size_t kLongestZeroCrossing = 8;
-  // The damped end of one note and the attack of the next, where a 16-bit sample rounds to zero.
-  constexpr std::size_t kJoin = kMonitorRate / 50;
-  std::vector<std::size_t> dropouts;
-  std::size_t run = 0;
-  for (std::size_t i = region.begin; i < region.end; ++i) {
-    run = samples[i] == 0.0f ? run + 1 : 0;
-    const std::size_t into_note = (i - region.begin + kJoin) % note;
-    if (run == kLongestZeroCrossing + 1 && into_note > 2 * kJoin) dropouts.push_back(i);
-  }
-  return dropouts;
-}
+constexpr std::size_t kLongestZeroCrossing = 8;  // samples of a 16-bit note that round to zero
 
 // Runs of silence in `region` longer than a zero crossing's: a cycle the server missed (see below).
 std::vector<Region> Holes(const std::vector<float> &samples, Region region) {
-  constexpr std::size_t kLongestZeroCrossing = 8;
   std::vector<Region> holes;
   for (std::size_t i = region.begin; i < region.end;) {
     std::size_t end = i;
@@ -140,6 +124,31 @@ std::vector<Region> Holes(const std::vector<float> &samples, Region region) {
     i = std::max(end, i + 1);
   }
   return holes;
+}
+
+// The holes inside `region` away from the joins between the notes it holds, `note` samples apart,
+// where the damped end of one note and the attack of the next round to zero in 16 bits.
+std::vector<Region> Dropouts(const std::vector<float> &samples, Region region, std::size_t note) {
+  constexpr std::size_t kJoin = kMonitorRate / 50;
+  std::vector<Region> dropouts;
+  for (const Region &hole : Holes(samples, region)) {
+    const std::size_t into_note = (hole.begin + kLongestZeroCrossing - region.begin + kJoin) % note;
+    if (into_note > 2 * kJoin) dropouts.push_back(hole);
+  }
+  return dropouts;
+}
+
+// Where and how long, a line: "at 1.234 s for 2.1 ms, ...", from the start of `region`.
+std::string Described(const std::vector<Region> &holes, Region region) {
+  std::string text;
+  char one[64];
+  for (const Region &hole : holes) {
+    std::snprintf(one, sizeof one, "%sat %.3f s for %.1f ms", text.empty() ? "" : ", ",
+                  double(hole.begin - region.begin) / kMonitorRate,
+                  1000.0 * double(hole.size()) / kMonitorRate);
+    text += one;
+  }
+  return text;
 }
 
 // The largest step from one sample to the next in `region`, but for those into and out of a hole:
@@ -246,21 +255,27 @@ TEST_P(AudioServer, PlaysWithoutDropoutsOnALoadedMachineAsAnOrdinaryUser) {
   // Parted by the second of silence after each repetition; a shorter silence is inside a note.
   const std::vector<Region> regions =
       test_support::SoundingRegions(samples, kMonitorRate / 2, from);
-  ASSERT_EQ(regions.size(), 5u) << "four A1 and one arpeggio";
+  std::string heard;
+  for (const Region &region : regions) {
+    heard += (heard.empty() ? "" : ", ") +
+             std::to_string(double(region.size()) / kMonitorRate).substr(0, 5) + " s";
+  }
+  ASSERT_EQ(regions.size(), 5u) << "four A1 and one arpeggio, parted by silences; heard " << heard;
   std::size_t server_holes = 0;
   for (std::size_t i = 0; i < regions.size(); ++i) {
     SCOPED_TRACE(i < 4 ? "A1 number " + std::to_string(i + 1) : std::string("the arpeggio"));
     const Region region = regions[i];
     const std::size_t notes = i < 4 ? 1 : 6;
     EXPECT_NEAR(double(region.size()), double(notes * note), kMonitorRate / 100.0)
-        << "samples: a dropout lengthens it";
-    const std::vector<std::size_t> holes = Dropouts(samples, region, note);
+        << "samples: " << 1000.0 * (double(region.size()) - double(notes * note)) / kMonitorRate
+        << " ms longer than its notes, which a dropout makes";
+    const std::vector<Region> holes = Dropouts(samples, region, note);
     // PipeWire's graph itself misses whole cycles when its own threads stall on a machine this
     // busy, whatever its clients hold: silence that the program's stream did not cause (it
     // reported no underflow above, and the note is no longer). Reported, not counted against the
     // program. PulseAudio's null sink makes up for a stall: there, any silence is a fault.
     if (GetParam() == SoundServer::Kind::PulseAudio) {
-      EXPECT_EQ(holes, std::vector<std::size_t>{}) << "silence inside";
+      EXPECT_TRUE(holes.empty()) << "silence inside, " << Described(holes, region);
     }
     server_holes += holes.size();
     for (std::size_t k = 0; k < notes; ++k) {
@@ -269,8 +284,8 @@ TEST_P(AudioServer, PlaysWithoutDropoutsOnALoadedMachineAsAnOrdinaryUser) {
       std::size_t begin = region.begin + k * note + kMonitorRate / 5;
       const std::size_t last_begin =
           region.begin + (k + 1) * note - kMonitorRate - kMonitorRate / 10;
-      while (begin < last_begin && std::any_of(holes.begin(), holes.end(), [&](std::size_t hole) {
-               return hole >= begin && hole < begin + kMonitorRate;
+      while (begin < last_begin && std::any_of(holes.begin(), holes.end(), [&](Region hole) {
+               return hole.end > begin && hole.begin < begin + kMonitorRate;
              })) {
         begin += kMonitorRate / 10;
       }
