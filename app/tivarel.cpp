@@ -1,6 +1,6 @@
 #include "app/form1.h"
+#include "platform/entry.h"
 #include "platform/ui/application.h"
-#include "platform/ui/entry.h"
 
 int WinMain(HINSTANCE, HINSTANCE, char *, int) {
   try {

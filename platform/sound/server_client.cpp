@@ -11,7 +11,7 @@
 
 #include <cstdlib>
 
-#include "platform/sound/sync_wait.h"
+#include "platform/sound/life_cycle.h"
 
 namespace {
 

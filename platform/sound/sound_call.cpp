@@ -5,7 +5,7 @@
 
 #include "platform/sound/named_sound.h"
 #include "platform/sound/sound_service.h"
-#include "platform/sound/sync_wait.h"
+#include "platform/sound/life_cycle.h"
 
 namespace {
 

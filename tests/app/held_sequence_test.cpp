@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "app/form1.h"
+#include "platform/sound/life_cycle.h"
 #include "platform/sound/sound_call.h"
-#include "platform/sound/sync_wait.h"
 #include "platform/ui/application.h"
 #include "platform/ui/input_hold.h"
 #include "platform/ui/testing.h"

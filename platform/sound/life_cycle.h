@@ -3,7 +3,7 @@
 #include <chrono>
 #include <functional>
 
-// How the program's start-up and user interface live with the sound call.
+// The sound's life cycle: how the program's start-up and user interface live with the sound call.
 namespace sound {
 
 // Where the session has no runtime folder, points the sound server's client at the system-wide

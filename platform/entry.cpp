@@ -1,5 +1,5 @@
-#include "platform/ui/entry.h"
-#include "platform/sound/sync_wait.h"
+#include "platform/entry.h"
+#include "platform/sound/life_cycle.h"
 #include "platform/ui/application.h"
 #include "platform/ui/input_hold.h"
 
