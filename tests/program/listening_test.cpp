@@ -156,24 +156,32 @@ class Guitar {
   std::thread player_;
 };
 
-// A private PulseAudio whose microphone is a pipe, and the program listening to it, once its
+// A private sound server whose microphone is a pipe, and the program listening to it, once its
 // window says so.
-class Microphone : public testing::Test {
+class Microphone {
  protected:
-  void SetUp() override {
+  explicit Microphone(SoundServer::Kind kind) : server_(kind, folder_.path() / "server") {
     server_.PlugMicrophone(pipe_, kMicrophoneRate);
     session_.emplace(folder_.path(), server_);
-    ASSERT_EQ(session_->WaitForReading([](const std::string &text) { return text == "J'écoute…"; }),
-              "J'écoute…");
+  }
+  std::string Listening() {
+    return session_->WaitForReading([](const std::string &text) { return text == "J'écoute…"; });
   }
 
   TempDir folder_;
-  SoundServer server_{SoundServer::Kind::PulseAudio, folder_.path() / "server"};
+  SoundServer server_;
   const std::filesystem::path pipe_ = folder_.path() / "microphone";
   std::optional<ListeningSession> session_;
 };
 
-TEST_F(Microphone, ReadsAPluckedStringWithinHalfACentAsAScreenReaderHearsIt) {
+// Through each server, as each desktop runs it.
+class ThroughMicrophone : public testing::TestWithParam<SoundServer::Kind>, public Microphone {
+ protected:
+  ThroughMicrophone() : Microphone(GetParam()) {}
+  void SetUp() override { ASSERT_EQ(Listening(), "J'écoute…"); }
+};
+
+TEST_P(ThroughMicrophone, ReadsAPluckedStringWithinHalfACentAsAScreenReaderHearsIt) {
   constexpr double kOffsetCents = -7.0;
 
   // The A string 7 cents low, plucked; its reading told once it has settled, 0.3 s on at least
@@ -191,6 +199,13 @@ TEST_F(Microphone, ReadsAPluckedStringWithinHalfACentAsAScreenReaderHearsIt) {
   EXPECT_NEAR(heard, -kOffsetCents, 0.5 + 0.05) << told;  // told to a tenth
 }
 
+INSTANTIATE_TEST_SUITE_P(Servers, ThroughMicrophone,
+                         testing::Values(SoundServer::Kind::PulseAudio,
+                                         SoundServer::Kind::PipeWire),
+                         [](const testing::TestParamInfo<SoundServer::Kind> &info) {
+                           return test_support::Name(info.param);
+                         });
+
 // Recorded strings, whose fundamental stands up to 25 dB under the 2nd partial, as a small
 // microphone hears a low E: every reading told names the string plucked, and the last one the
 // fundamental partial's offset from the string within a cent.
@@ -198,14 +213,19 @@ struct RecordedPluck {
   listening_test::Guitar guitar;
   int position;
   double cents;
+  SoundServer::Kind server;
 };
 
 void PrintTo(const RecordedPluck &pluck, std::ostream *out) {
   *out << listening_test::GuitarName(pluck.guitar) << " string " << pluck.position << " "
-       << pluck.cents << " cents";
+       << pluck.cents << " cents through " << test_support::Name(pluck.server);
 }
 
-class RecordedString : public Microphone, public testing::WithParamInterface<RecordedPluck> {};
+class RecordedString : public testing::TestWithParam<RecordedPluck>, public Microphone {
+ protected:
+  RecordedString() : Microphone(GetParam().server) {}
+  void SetUp() override { ASSERT_EQ(Listening(), "J'écoute…"); }
+};
 
 TEST_P(RecordedString, EveryReadingToldNamesTheStringPlucked) {
   const RecordedPluck &pluck = GetParam();
@@ -272,12 +292,16 @@ TEST_P(RecordedString, EveryReadingToldNamesTheStringPlucked) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Recorded, RecordedString,
-                         testing::Values(RecordedPluck{listening_test::Guitar::Steel, 1, 6.0},
-                                         RecordedPluck{listening_test::Guitar::Nylon, 1, -4.0},
-                                         RecordedPluck{listening_test::Guitar::Steel, 2, -9.0}),
+                         testing::Values(RecordedPluck{listening_test::Guitar::Steel, 1, 6.0,
+                                                       SoundServer::Kind::PulseAudio},
+                                         RecordedPluck{listening_test::Guitar::Nylon, 1, -4.0,
+                                                       SoundServer::Kind::PipeWire},
+                                         RecordedPluck{listening_test::Guitar::Steel, 2, -9.0,
+                                                       SoundServer::Kind::PulseAudio}),
                          [](const testing::TestParamInfo<RecordedPluck> &info) {
                            return listening_test::GuitarName(info.param.guitar) + "String" +
-                                  std::to_string(info.param.position);
+                                  std::to_string(info.param.position) +
+                                  test_support::Name(info.param.server);
                          });
 
 TEST(Listening, WithoutAMicrophoneTheWindowSaysSo) {
