@@ -177,13 +177,14 @@ TEST_F(MainForm, ScreenReadersHearTheCaptionsAndEachStringDescribed) {
     QString description;
   };
   const Row rows[] = {
-      {"Button1", form_->Button1, "6e corde, mi grave, 82,4 Hz"},
-      {"Button2", form_->Button2, "5e corde, la, 110 Hz"},
-      {"Button3", form_->Button3, QString::fromUtf8("4e corde, ré, 146,8 Hz")},
-      {"Button4", form_->Button4, "3e corde, sol, 196 Hz"},
-      {"Button5", form_->Button5, "2e corde, si, 246,9 Hz"},
-      {"Button6", form_->Button6, "1re corde, mi aigu, 329,6 Hz"},
-      {"Button7", form_->Button7, QString::fromUtf8("les six cordes, de la 6e à la 1re")},
+      {"Button1", form_->Button1, QString::fromUtf8("sixième corde, mi grave, 82,4 hertz")},
+      {"Button2", form_->Button2, QString::fromUtf8("cinquième corde, la, 110 hertz")},
+      {"Button3", form_->Button3, QString::fromUtf8("quatrième corde, ré, 146,8 hertz")},
+      {"Button4", form_->Button4, QString::fromUtf8("troisième corde, sol, 196 hertz")},
+      {"Button5", form_->Button5, QString::fromUtf8("deuxième corde, si, 246,9 hertz")},
+      {"Button6", form_->Button6, QString::fromUtf8("première corde, mi aigu, 329,6 hertz")},
+      {"Button7", form_->Button7,
+       QString::fromUtf8("les six cordes, de la sixième à la première")},
       {"CheckBox1", form_->CheckBox1, ""},
   };
   for (auto notation : {&TForm1::Notationlatine1, &TForm1::Notationanglosaxonne1}) {
