@@ -147,6 +147,20 @@ class TTimer : public TComponent {
   std::unique_ptr<Clock> clock_;
 };
 
+// What a screen reader says of its own accord, in the window it is made for, whether or not the
+// window has the focus: each sentence told appears afresh as a notification, which screen readers
+// speak as it appears, after what they are saying already. Nothing shows on screen.
+class TAnnouncement : public TComponent {
+ public:
+  struct Notice;  // its Qt side, known inside the UI layer alone
+  explicit TAnnouncement(TForm &form);
+  ~TAnnouncement() override;
+  void Say(std::string_view sentence);
+
+ private:
+  std::unique_ptr<Notice> notice_;
+};
+
 // A menu command's keyboard shortcut, as a Windows virtual-key code; 0 for none.
 using TShortCut = unsigned short;
 inline constexpr TShortCut VK_ESCAPE = 0x1B;
