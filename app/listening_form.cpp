@@ -18,19 +18,20 @@ constexpr const char *kTooWeakText = "Signal trop faible";
 
 struct VerdictLook {
   const char *words;
+  const char *spoken;  // where a voice would read the colon
   TTone tone;
 };
 
 VerdictLook LookOf(listening::Verdict verdict) {
   switch (verdict) {
     case listening::Verdict::TooLow:
-      return {"trop bas : tendez la corde", tnLow};
+      return {"trop bas : tendez la corde", "trop bas, tendez la corde", tnLow};
     case listening::Verdict::TooHigh:
-      return {"trop haut : d\xE9tendez la corde", tnHigh};
+      return {"trop haut : d\xE9tendez la corde", "trop haut, d\xE9tendez la corde", tnHigh};
     case listening::Verdict::InTune:
       break;
   }
-  return {"juste", tnInTune};
+  return {"juste", "juste", tnInTune};
 }
 
 std::string Whole(double value) {
@@ -59,6 +60,11 @@ std::string LevelName() {
 
 std::string Age(double seconds_ago) {
   return "derni\xE8re mesure, il y a " + Whole(std::floor(seconds_ago)) + " s";
+}
+
+std::string SpokenAge(double seconds_ago) {
+  const double whole = std::floor(seconds_ago);
+  return "derni\xE8re mesure, il y a " + Whole(whole) + (whole < 2 ? " seconde" : " secondes");
 }
 
 // Screen readers are told the labels' texts at most this often, never at every frame.
@@ -178,7 +184,9 @@ void TListeningForm::ShowNoReading(listening::Input input) {
                                                                 : kNoInputText;
   Reading1->SetCaption(text);
   Verdict1->SetCaption("");
+  Verdict1->SetAccessibleName("");
   Status1->SetCaption("");
+  Status1->SetAccessibleName("");
   Figures1->SetCaption("");
   Needle1->SetPosition(std::nullopt);
   NameForTheEar(input == listening::Input::Listening ? listening::kSpokenListeningText
@@ -198,12 +206,17 @@ void TListeningForm::ShowReading(const listening::HeardNote &note, listening::In
   Reading1->SetCaption(sentence);
   Reading1->SetTone(past ? tnFaded : tnPlain);
   Verdict1->SetCaption(look.words);
+  Verdict1->SetAccessibleName(look.spoken);
   Verdict1->SetTone(past ? tnFaded : look.tone);
-  const std::string status = input == listening::Input::Lost   ? listening::kInputLostText
-                             : input == listening::Input::None ? kNoInputText
-                             : past                            ? Age(note.seconds_ago)
-                                                               : "";
-  Status1->SetCaption(status);
+  const bool lost = input == listening::Input::Lost, none = input == listening::Input::None;
+  Status1->SetCaption(lost ? listening::kInputLostText
+                      : none ? kNoInputText
+                      : past ? Age(note.seconds_ago)
+                             : "");
+  Status1->SetAccessibleName(lost ? listening::kSpokenInputLostText
+                             : none ? listening::kSpokenNoInputText
+                             : past ? SpokenAge(note.seconds_ago)
+                                    : "");
   Figures1->SetCaption(listening::Figures(offset, note.hz, concert_a_));
   Figures1->SetTone(past ? tnFaded : tnPlain);
   Needle1->SetPosition(offset.cents, past);

@@ -60,9 +60,10 @@ double Seconds(WallClock::duration duration) {
   return std::chrono::duration<double>(duration).count();
 }
 
-// The A string plucked 12 cents low, left to die; then plucked again, in tune.
+// The A string plucked 12 cents low, left to die; then plucked again 20 cents sharp, gliding into
+// tune as a string tightened does.
 TEST(SpokenReading, OrcaSaysTheReadingAsItChangesAndNothingWhileItHolds) {
-  constexpr double kLowCents = -12.0;
+  constexpr double kLowCents = -12.0, kSharpCents = 20.0;
   constexpr double kLeadSeconds = 1.0, kFirstSeconds = 3.0, kHeldSeconds = 4.0,
                    kSecondSeconds = 3.0;
   TempDir folder;
@@ -87,12 +88,12 @@ TEST(SpokenReading, OrcaSaysTheReadingAsItChangesAndNothingWhileItHolds) {
   session.OpenListeningWindow();
   ASSERT_TRUE(said("^notification J'écoute")) << Listed(orca.Said());
 
-  const auto a = [](double cents, double seconds) {
-    return listening_test::PluckedNote({.hz = 110.0 * std::exp2(cents / 1200)}, seconds,
-                                       kMicrophoneRate);
-  };
-  const std::vector<float> notes = Then(Then(a(kLowCents, kFirstSeconds), Silence(kHeldSeconds)),
-                                        a(0.0, kSecondSeconds));
+  const std::vector<float> low = listening_test::PluckedNote(
+      {.hz = 110.0 * std::exp2(kLowCents / 1200)}, kFirstSeconds, kMicrophoneRate);
+  const listening_test::Pluck gliding{.hz = 110.0, .glide_cents = kSharpCents};
+  const std::vector<float> notes =
+      Then(Then(low, Silence(kHeldSeconds)),
+           listening_test::PluckedNote(gliding, kSecondSeconds, kMicrophoneRate));
   const Guitar guitar(microphone, listening_test::AfterSilence(notes, kLeadSeconds,
                                                                kMicrophoneRate));
   const WallClock::time_point first =
@@ -106,35 +107,55 @@ TEST(SpokenReading, OrcaSaysTheReadingAsItChangesAndNothingWhileItHolds) {
   const std::vector<Orca::Speech> all = orca.Said();
 
   // The first reading spoken within 1.5 s of the pluck, so of the reading itself, in words.
-  const std::vector<Orca::Speech> low = Between(all, first, second);
-  ASSERT_FALSE(low.empty()) << Listed(all);
-  RecordProperty("first_spoken_s", std::to_string(Seconds(low.front().when - first)));
-  EXPECT_LT(low.front().when - first, 1500ms) << Listed(low);
+  const std::vector<Orca::Speech> first_said = Between(all, first, second);
+  ASSERT_FALSE(first_said.empty()) << Listed(all);
+  RecordProperty("first_spoken_s", std::to_string(Seconds(first_said.front().when - first)));
+  EXPECT_LT(first_said.front().when - first, 1500ms) << Listed(first_said);
   std::smatch cents;
   ASSERT_TRUE(std::regex_search(
-      low.front().text, cents,
+      first_said.front().text, cents,
       std::regex("A1, cinquième corde, ([0-9]+),?([0-9]?) cents trop bas")))
-      << Listed(low);
+      << Listed(first_said);
   EXPECT_NEAR(std::stod(cents[1].str()) + std::stod("0" + cents[2].str()) / 10, -kLowCents, 1.0);
 
   // While the note sounds at a steady pitch and after it has died, the reading holds: nothing
   // more is said of it than the cents once, should they have moved by a cent since.
-  EXPECT_LE(low.size(), 2u) << Listed(low);
-  for (std::size_t i = 1; i < low.size(); ++i) {
-    EXPECT_TRUE(std::regex_search(low[i].text, std::regex("^[0-9]+,?[0-9]? cents trop bas")))
-        << Listed(low);
+  EXPECT_LE(first_said.size(), 2u) << Listed(first_said);
+  for (std::size_t i = 1; i < first_said.size(); ++i) {
+    EXPECT_TRUE(
+        std::regex_search(first_said[i].text, std::regex("^[0-9]+,?[0-9]? cents trop bas")))
+        << Listed(first_said);
   }
   const WallClock::time_point died = first + std::chrono::duration_cast<WallClock::duration>(
                                                  std::chrono::duration<double>(kFirstSeconds));
   EXPECT_EQ(Listed(Between(all, died, second)), "") << "spoken while the reading held";
 
-  // The next pluck, in tune: "juste" within 1.5 s.
-  const std::vector<Orca::Speech> in_tune = Between(all, second, WallClock::now());
-  ASSERT_FALSE(in_tune.empty()) << Listed(all);
-  EXPECT_LT(in_tune.front().when - second, 1500ms) << Listed(in_tune);
-  EXPECT_TRUE(std::regex_search(in_tune.front().text, std::regex("A1, cinquième corde, juste")))
-      << Listed(in_tune);
-  EXPECT_EQ(in_tune.size(), 1u) << Listed(in_tune);
+  // The next pluck: too high within 1.5 s, then "juste" within 1.5 s of the pitch coming within
+  // 2 cents, and nothing more.
+  const std::vector<Orca::Speech> second_said = Between(all, second, WallClock::now());
+  ASSERT_GE(second_said.size(), 2u) << Listed(all);
+  EXPECT_LT(second_said.front().when - second, 1500ms) << Listed(second_said);
+  EXPECT_TRUE(std::regex_search(second_said.front().text,
+                                std::regex("A1, cinquième corde, [0-9]+,?[0-9]? cents trop haut")))
+      << Listed(second_said);
+  const double in_tune_s = listening_test::kGlideSeconds * std::log(kSharpCents / 2.0);
+  const Orca::Speech &juste = second_said.back();
+  EXPECT_TRUE(std::regex_search(juste.text, std::regex("A1, cinquième corde, juste")))
+      << Listed(second_said);
+  RecordProperty("juste_spoken_s", std::to_string(Seconds(juste.when - second) - in_tune_s));
+  EXPECT_LT(Seconds(juste.when - second), in_tune_s + 1.5) << Listed(second_said);
+  EXPECT_LE(second_said.size(), 3u) << Listed(second_said);
+
+  // Quiet on the bus: however fast the figures move while a note sounds, the figures line and the
+  // reading change their names at most once a second, and the level meter tells nothing.
+  const double listened = Seconds(WallClock::now() - first) + kLeadSeconds;
+  const auto renamed = [&](const std::string &begins) {
+    return orca.LogLines("object:property-change:accessible-name for [label | " + begins).size();
+  };
+  EXPECT_LE(double(renamed("la ")), listened + 1) << "the figures line";
+  EXPECT_LE(double(renamed("A1, ")), listened + 1) << "the reading";
+  EXPECT_EQ(orca.LogLines("value-changed for [progress bar").size(), 0u);
+  EXPECT_EQ(orca.LogLines("accessible-value for [progress bar").size(), 0u);
 }
 
 }  // namespace
