@@ -238,6 +238,7 @@ TMenuItem *TMenuItem::Add(std::string_view caption) {
   if (action_->menu == nullptr) {
     action_->menu = new QMenu(qobject_cast<QWidget *>(action_->action->parent()));
     action_->action->setMenu(action_->menu);
+    ui::TellFocusBackOnClose(action_->action);
   }
   QAction *action = caption == kSeparator
                         ? action_->menu->addSeparator()

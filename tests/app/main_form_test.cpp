@@ -302,6 +302,38 @@ TEST_F(MainForm, TabGoesThroughTheButtonsThenTheCheckBox) {
   EXPECT_EQ(WidgetOf(*form_->Label2)->focusPolicy(), Qt::NoFocus);
 }
 
+// Screen readers hear each command as the menu shows it: its name without the shortcut, the
+// shortcut apart and in French, its access key whatever interface tells it, and a submenu's item
+// as one that opens.
+TEST_F(MainForm, ScreenReadersHearEachCommandsNameKeysAndSubmenu) {
+  QMenu *option = ActionOf(*form_->Option1)->menu();
+  QAccessibleInterface *menu = QAccessible::queryAccessibleInterface(option);
+  const auto keys = [](QAccessibleInterface *item) {
+    return item->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction());
+  };
+  // The other commands are told by Qt's own interface, over AT-SPI with their access keys.
+  const std::pair<int, QString> expected_keys[] = {{0, "Alt+N"}, {1, "Alt+O"}, {3, "Alt+A"},
+                                                   {4, "Alt+D"}};
+  ASSERT_EQ(menu->childCount(), 7);
+  for (const auto &[index, key] : expected_keys) {
+    QAccessibleInterface *item = menu->child(index);
+    ASSERT_NE(item->actionInterface(), nullptr) << index;
+    EXPECT_EQ(keys(item), QStringList{key}) << item->text(QAccessible::Name).toStdString();
+  }
+  QAccessibleInterface *stop = menu->child(3);
+  EXPECT_EQ(stop->text(QAccessible::Name), QString::fromUtf8("Arrêter le son"));
+  EXPECT_EQ(stop->text(QAccessible::Accelerator), QString::fromUtf8("Échap"));
+  EXPECT_FALSE(stop->state().expandable);
+
+  QAccessibleInterface *pitch = menu->child(4);
+  EXPECT_EQ(pitch->text(QAccessible::Name), "Diapason");
+  EXPECT_TRUE(pitch->state().expandable);
+  EXPECT_FALSE(pitch->state().expanded);
+  ASSERT_EQ(pitch->childCount(), 1);
+  EXPECT_EQ(pitch->child(0)->object(), ActionOf(*form_->Diapason1)->menu());
+  EXPECT_EQ(pitch->indexOfChild(pitch->child(0)), 0);
+}
+
 TEST_F(MainForm, MenusHaveTheirCommandsAndAutomaticAccessKeys) {
   const QList<QAction *> menus = BarOf(*form_->MainMenu1)->actions();
   ASSERT_EQ(menus.size(), 2);

@@ -1,8 +1,10 @@
-// What Orca itself says while a guitarist tunes with the listening window, read from its own
-// debug log: the reading spoken as it changes, without a key pressed, and nothing while it holds.
+// What Orca itself says while a guitarist tunes with the listening window and walks the menus,
+// read from its own debug log: the reading spoken as it changes, without a key pressed, and
+// nothing while it holds.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <regex>
@@ -156,6 +158,33 @@ TEST(SpokenReading, OrcaSaysTheReadingAsItChangesAndNothingWhileItHolds) {
   EXPECT_LE(double(renamed("A1, ")), listened + 1) << "the reading";
   EXPECT_EQ(orca.LogLines("value-changed for [progress bar").size(), 0u);
   EXPECT_EQ(orca.LogLines("accessible-value for [progress bar").size(), 0u);
+}
+
+// Down the Option menu to "Diapason", into its submenu and out of it with Échap: the stop command
+// is heard without its shortcut in its name, "Diapason" as an item that opens, and again once
+// Échap has closed its submenu.
+TEST(SpokenMenus, OrcaHearsTheSubmenuAsOneAndLeavingIt) {
+  TempDir folder;
+  SoundServer server(SoundServer::Kind::PulseAudio, folder.path() / "server");
+  ListeningSession session(folder.path(), server);
+  Orca orca(folder.path() / "orca", session.DesktopEnvironment());
+  session.TypeInMainWindow("alt+o Down Down Down Right Escape");
+  const std::vector<std::string> heard{"Arrêter le son.", "Diapason réduit.", "la = 415 Hz.",
+                                       "échap ", "Diapason réduit."};
+  std::vector<std::string> said;
+  const bool in_order = test_support::WaitUntil(
+      [&] {
+        said.clear();
+        for (const Orca::Speech &speech : orca.Said()) said.push_back(speech.text);
+        auto at = said.begin();
+        for (const std::string &text : heard) {
+          at = std::find(at, said.end(), text);
+          if (at == said.end()) return false;
+        }
+        return true;
+      },
+      kDeadline, 100ms);
+  EXPECT_TRUE(in_order) << Listed(orca.Said());
 }
 
 }  // namespace
