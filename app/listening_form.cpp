@@ -125,7 +125,8 @@ void TListeningForm::FormCreate(TObject *) {
   Trace1->SetSpan(listening::Session::kTraceSeconds);
   Level1->SetCaption(LevelName());
   Play1->SetEnabled(false);
-  // The reading holds the focus, so that a screen reader tells it as it changes.
+  // The reading holds the focus, where a screen reader reads it when asked; Announcement1 tells
+  // it unasked as it changes.
   Reading1->SetTabStop(true);
   AddShortCut(scCtrl | 'W', [this](TObject *) { Close(); });
   // As in the main window, whichever window the guitarist is in.
