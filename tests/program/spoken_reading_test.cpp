@@ -3,10 +3,12 @@
 // nothing while it holds.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -185,6 +187,22 @@ TEST(SpokenMenus, OrcaHearsTheSubmenuAsOneAndLeavingIt) {
       },
       kDeadline, 100ms);
   EXPECT_TRUE(in_order) << Listed(orca.Said());
+}
+
+// Orca takes every key first: Menu › Quitter typed as fast as xdotool types still ends the
+// program, Orca having echoed the keys.
+TEST(SpokenMenus, QuittingFromTheKeyboardWorksWithOrcaListening) {
+  TempDir folder;
+  SoundServer server(SoundServer::Kind::PulseAudio, folder.path() / "server");
+  ListeningSession session(folder.path(), server);
+  Orca orca(folder.path() / "orca", session.DesktopEnvironment());
+  const std::optional<int> status = session.Quit();
+  ASSERT_TRUE(status) << "still running" << Listed(orca.Said());
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  const std::vector<Orca::Speech> said = orca.Said();
+  EXPECT_TRUE(std::any_of(said.begin(), said.end(),
+                          [](const Orca::Speech &speech) { return speech.text == "q "; }))
+      << Listed(said);
 }
 
 }  // namespace
