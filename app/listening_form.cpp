@@ -6,7 +6,7 @@
 
 #include "listening/reading_text.h"
 #include "platform/sound/capture.h"
-#include "tuning/french_number.h"
+#include "tuning/concert_pitch.h"
 #include "tuning/playback.h"
 
 namespace {
@@ -193,7 +193,7 @@ void TListeningForm::ShowNoReading(listening::Input input) {
   NameForTheEar(input == listening::Input::Listening ? listening::kSpokenListeningText
                 : input == listening::Input::Lost    ? listening::kSpokenInputLostText
                                                      : listening::kSpokenNoInputText,
-                "la " + tuning::SpokenHertz(concert_a_));
+                tuning::SpokenConcertPitch(concert_a_));
 }
 
 // A reading stays until the next one: once its note has died, or the input gone, as past.

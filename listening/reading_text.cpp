@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "tuning/concert_pitch.h"
 #include "tuning/french_number.h"
 
 namespace listening {
@@ -39,7 +40,7 @@ std::string SpokenOffset(const StringOffset &offset) {
 }
 
 std::string SpokenFigures(const StringOffset &offset, double heard_hz, double concert_a) {
-  return "la " + tuning::SpokenHertz(concert_a) + ", cible " +
+  return tuning::SpokenConcertPitch(concert_a) + ", cible " +
          tuning::SpokenHertz(offset.target_hz) + ", entendu " + tuning::SpokenHertz(heard_hz) +
          ", " + (std::lround(offset.cents * 10) < 0 ? "moins " : "plus ") +
          tuning::Tenths(std::abs(offset.cents)) + " cents";

@@ -282,6 +282,10 @@ void TMenuItem::SetDescription(std::string_view description) {
   ui::SetAccessibleDescription(action_->action, FromWindows1252(description));
 }
 
+void TMenuItem::SetAccessibleName(std::string_view name) {
+  ui::SetAccessibleName(action_->action, FromWindows1252(name));
+}
+
 void TMenuItem::Click() {
   action_->action->trigger();
 }

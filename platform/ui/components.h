@@ -184,6 +184,8 @@ class TMenuItem : public TComponent {
   void SetChecked(bool checked);  // as code does it: no click
   // What a screen reader tells of a command beside its caption.
   void SetDescription(std::string_view description);
+  // What a screen reader tells in place of its caption.
+  void SetAccessibleName(std::string_view name);
   void Click();  // as the user choosing it
   TNotifyEvent OnClick;
 

@@ -11,17 +11,24 @@ namespace ui {
 namespace {
 
 constexpr char kDescription[] = "tivarel_accessible_description";
+constexpr char kName[] = "tivarel_accessible_name";
 
-// The interface of a described command, of one whose shortcut is named after a tab, or of a
-// submenu's item is made by this factory the first time it is asked for; Qt makes its own for
-// every other command.
+// The interface of a described or named command, of one whose shortcut is named after a tab, or
+// of a submenu's item is made by this factory the first time it is asked for; Qt makes its own
+// for every other command.
 QAccessibleInterface *MakeDescribed(const QString &class_name, QObject *object) {
   if (class_name != QLatin1String("QAction")) return nullptr;
   auto *action = static_cast<QAction *>(object);
   auto *menu = qobject_cast<QMenu *>(action->parent());
-  const bool ours = object->property(kDescription).isValid() || action->text().contains('\t') ||
+  const bool ours = object->property(kDescription).isValid() ||
+                    object->property(kName).isValid() || action->text().contains('\t') ||
                     (action->menu() != nullptr && menu != nullptr && menu->actions().contains(action));
   return ours ? new DescribedMenuItem(action) : nullptr;
+}
+
+void InstallFactory() {
+  static const bool installed = (QAccessible::installFactory(&MakeDescribed), true);
+  (void)installed;
 }
 
 // The caption as shown, without the access key's mark nor the shortcut shown after a tab.
@@ -76,7 +83,8 @@ QString DescribedMenuItem::text(QAccessible::Text kind) const {
   if (!action_) return {};
   switch (kind) {
     case QAccessible::Name:
-      return Shown(*action_);
+      return action_->property(kName).isValid() ? action_->property(kName).toString()
+                                                : Shown(*action_);
     case QAccessible::Description:
       return action_->property(kDescription).toString();
     case QAccessible::Accelerator:
@@ -138,6 +146,7 @@ QStringList DescribedMenuItem::keyBindingsForAction(const QString &) const {
 }
 
 void TellFocusBackOnClose(QAction *item) {
+  InstallFactory();
   QObject::connect(item->menu(), &QMenu::aboutToHide, item, [item] {
     // Once the submenu has gone: a command chosen in it closes its menu too, and is all to hear.
     QTimer::singleShot(0, item, [item] {
@@ -149,13 +158,16 @@ void TellFocusBackOnClose(QAction *item) {
   });
 }
 
+void SetAccessibleName(QAction *action, const QString &name) {
+  InstallFactory();
+  action->setProperty(kName, name);
+  QAccessibleEvent changed(action, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&changed);
+}
+
 void SetAccessibleDescription(QAction *action, const QString &description) {
-  static const bool factory_installed = [] {
-    QAccessible::installFactory(&MakeDescribed);
-    return true;
-  }();
+  InstallFactory();
   action->setProperty(kDescription, description);
-  if (!factory_installed) return;
   QAccessibleEvent changed(action, QAccessible::DescriptionChanged);
   QAccessible::updateAccessibility(&changed);
 }

@@ -47,6 +47,9 @@ class DescribedMenuItem : public QAccessibleInterface, public QAccessibleActionI
 // told the focus is back on the item, which Qt leaves unsaid.
 void TellFocusBackOnClose(QAction *item);
 
+// Gives a command in a menu a name for screen readers in place of its caption.
+void SetAccessibleName(QAction *action, const QString &name);
+
 // Gives a command in a menu a description for screen readers, or takes it away with "".
 void SetAccessibleDescription(QAction *action, const QString &description);
 

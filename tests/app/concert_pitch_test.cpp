@@ -93,6 +93,26 @@ TEST_F(ConcertPitch, OffersItsChoicesExclusivelyStartingAt440) {
   EXPECT_EQ(form_->ConcertA(), 440.0);
 }
 
+// A screen reader hears each choice in words ("Hz" is read letter by letter), checked or not as
+// shown, and chooses it as the user would.
+TEST_F(ConcertPitch, ScreenReadersHearTheChoicesInWords) {
+  QAccessibleInterface *menu =
+      QAccessible::queryAccessibleInterface(ActionOf(*form_->Diapason1)->menu());
+  ASSERT_EQ(menu->childCount(), 13);
+  QAccessibleInterface *la442 = menu->child(8);
+  EXPECT_EQ(la442->text(QAccessible::Name), "la 442 hertz");
+  EXPECT_EQ(menu->child(6)->text(QAccessible::Name), "la 440 hertz");
+  EXPECT_TRUE(menu->child(6)->state().checked);
+  EXPECT_TRUE(la442->state().checkable);
+  EXPECT_FALSE(la442->state().checked);
+  ASSERT_NE(la442->actionInterface(), nullptr);
+  la442->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(form_->ConcertA(), 442.0);
+  EXPECT_TRUE(la442->state().checked);
+  EXPECT_FALSE(menu->child(6)->state().checked);
+  EXPECT_EQ(Choice("la = 442 Hz"), la442->object()) << "the caption changed";
+}
+
 TEST_F(ConcertPitch, AChoiceTunesEveryNoteAndTheDescriptions) {
   Choice("la = 442 Hz")->trigger();
   EXPECT_EQ(Checked(), std::vector<QString>{"la = 442 Hz"});

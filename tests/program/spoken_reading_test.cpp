@@ -171,7 +171,7 @@ TEST(SpokenMenus, OrcaHearsTheSubmenuAsOneAndLeavingIt) {
   ListeningSession session(folder.path(), server);
   Orca orca(folder.path() / "orca", session.DesktopEnvironment());
   session.TypeInMainWindow("alt+o Down Down Down Right Escape");
-  const std::vector<std::string> heard{"Arrêter le son.", "Diapason réduit.", "la = 415 Hz.",
+  const std::vector<std::string> heard{"Arrêter le son.", "Diapason réduit.", "la 415 hertz.",
                                        "échap ", "Diapason réduit."};
   std::vector<std::string> said;
   const bool in_order = test_support::WaitUntil(
