@@ -196,6 +196,17 @@ TEST(SpokenMenus, QuittingFromTheKeyboardWorksWithOrcaListening) {
   SoundServer server(SoundServer::Kind::PulseAudio, folder.path() / "server");
   ListeningSession session(folder.path(), server);
   Orca orca(folder.path() / "orca", session.DesktopEnvironment());
+  // Once Orca follows the window: it has told the button Tab moved to.
+  session.TypeInMainWindow("Tab");
+  ASSERT_TRUE(test_support::WaitUntil(
+      [&] {
+        const std::vector<Orca::Speech> said = orca.Said();
+        return std::any_of(said.begin(), said.end(), [](const Orca::Speech &speech) {
+          return speech.text.rfind("cinquième corde", 0) == 0;
+        });
+      },
+      kDeadline, 50ms))
+      << Listed(orca.Said());
   const std::optional<int> status = session.Quit();
   ASSERT_TRUE(status) << "still running" << Listed(orca.Said());
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
