@@ -44,6 +44,7 @@ void TForm1::FormCreate(TObject *) {
 void TForm1::AddConcertPitchChoices() {
   for (const int hz : tuning::kConcertPitchChoices) {
     TMenuItem *item = Diapason1->Add(tuning::ConcertPitchCaption(hz));
+    item->SetAccessibleName(tuning::SpokenConcertPitch(hz));
     item->SetRadioItem(true);
     item->OnClick = [this](TObject *sender) { DiapasonClick(sender); };
     concert_pitch_items_.push_back({item, double(hz)});

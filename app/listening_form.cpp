@@ -6,6 +6,7 @@
 
 #include "listening/reading_text.h"
 #include "platform/sound/capture.h"
+#include "tuning/concert_pitch.h"
 #include "tuning/playback.h"
 
 namespace {
@@ -17,30 +18,32 @@ constexpr const char *kTooWeakText = "Signal trop faible";
 
 struct VerdictLook {
   const char *words;
+  const char *spoken;  // where a voice would read the colon
   TTone tone;
 };
 
 VerdictLook LookOf(listening::Verdict verdict) {
   switch (verdict) {
     case listening::Verdict::TooLow:
-      return {"trop bas : tendez la corde", tnLow};
+      return {"trop bas : tendez la corde", "trop bas, tendez la corde", tnLow};
     case listening::Verdict::TooHigh:
-      return {"trop haut : d\xE9tendez la corde", tnHigh};
+      return {"trop haut : d\xE9tendez la corde", "trop haut, d\xE9tendez la corde", tnHigh};
     case listening::Verdict::InTune:
       break;
   }
-  return {"juste", tnInTune};
+  return {"juste", "juste", tnInTune};
 }
 
 std::string Whole(double value) {
   return std::to_string(std::lround(value));
 }
 
+// Read by a voice, where "-" would be read as a dash.
 std::string NeedleName() {
   const std::string range = Whole(TTuningNeedle::kRangeCents);
   return "\xC9"
-         "cart en cents, de -" +
-         range + " \xE0 +" + range;
+         "cart en cents, de moins " +
+         range + " \xE0 plus " + range;
 }
 
 std::string TraceName() {
@@ -50,15 +53,22 @@ std::string TraceName() {
 }
 
 std::string LevelName() {
-  return "Niveau du micro, de " + std::to_string(TLevelMeter::kFloorDb) + " \xE0 0 dBFS";
+  return "Niveau du micro, de moins " + std::to_string(-TLevelMeter::kFloorDb) +
+         " \xE0 0 d\xE9"
+         "cibels";
 }
 
 std::string Age(double seconds_ago) {
   return "derni\xE8re mesure, il y a " + Whole(std::floor(seconds_ago)) + " s";
 }
 
-// A screen reader is told the reading at most this often, never at every frame.
-constexpr long long kSayEveryMilliseconds = 1000;
+std::string SpokenAge(double seconds_ago) {
+  const double whole = std::floor(seconds_ago);
+  return "derni\xE8re mesure, il y a " + Whole(whole) + (whole < 2 ? " seconde" : " secondes");
+}
+
+// Screen readers are told the labels' texts at most this often, never at every frame.
+constexpr long long kNameEveryMilliseconds = 1000;
 
 long long NowMilliseconds() {
   using namespace std::chrono;
@@ -105,6 +115,7 @@ TListeningForm::~TListeningForm() {
 void TListeningForm::FormCreate(TObject *) {
   Timer1 = CreateTimer(50);
   Timer1->OnTimer = [this](TObject *sender) { Timer1Timer(sender); };
+  Announcement1 = CreateAnnouncement();
   Reading1->SetWordWrap(true);
   Status1->SetWordWrap(true);
   Needle1->SetCaption(NeedleName());
@@ -114,7 +125,8 @@ void TListeningForm::FormCreate(TObject *) {
   Trace1->SetSpan(listening::Session::kTraceSeconds);
   Level1->SetCaption(LevelName());
   Play1->SetEnabled(false);
-  // The reading holds the focus, so that a screen reader tells it as it changes.
+  // The reading holds the focus, where a screen reader reads it when asked; Announcement1 tells
+  // it unasked as it changes.
   Reading1->SetTabStop(true);
   AddShortCut(scCtrl | 'W', [this](TObject *) { Close(); });
   // As in the main window, whichever window the guitarist is in.
@@ -127,6 +139,7 @@ void TListeningForm::Listen(const TForm &beside, tuning::Notation notation, doub
   concert_a_ = concert_a;
   if (!session_) {
     session_ = std::make_unique<listening::Session>(concert_a_);
+    announcer_ = {};
     input_ = ListeningInput()(*session_);
     Timer1->SetEnabled(true);
   }
@@ -160,6 +173,10 @@ void TListeningForm::Timer1Timer(TObject *) {
   } else {
     ShowNoReading(heard.input);
   }
+  const double seconds = double(NowMilliseconds()) / 1000;
+  if (std::optional<std::string> said = announcer_.Next(heard, notation_, seconds)) {
+    Announcement1->Say(*said);
+  }
 }
 
 void TListeningForm::ShowNoReading(listening::Input input) {
@@ -168,10 +185,15 @@ void TListeningForm::ShowNoReading(listening::Input input) {
                                                                 : kNoInputText;
   Reading1->SetCaption(text);
   Verdict1->SetCaption("");
+  Verdict1->SetAccessibleName("");
   Status1->SetCaption("");
+  Status1->SetAccessibleName("");
   Figures1->SetCaption("");
   Needle1->SetPosition(std::nullopt);
-  Say(text);
+  NameForTheEar(input == listening::Input::Listening ? listening::kSpokenListeningText
+                : input == listening::Input::Lost    ? listening::kSpokenInputLostText
+                                                     : listening::kSpokenNoInputText,
+                tuning::SpokenConcertPitch(concert_a_));
 }
 
 // A reading stays until the next one: once its note has died, or the input gone, as past.
@@ -185,28 +207,37 @@ void TListeningForm::ShowReading(const listening::HeardNote &note, listening::In
   Reading1->SetCaption(sentence);
   Reading1->SetTone(past ? tnFaded : tnPlain);
   Verdict1->SetCaption(look.words);
+  Verdict1->SetAccessibleName(look.spoken);
   Verdict1->SetTone(past ? tnFaded : look.tone);
-  const std::string status = input == listening::Input::Lost   ? listening::kInputLostText
-                             : input == listening::Input::None ? kNoInputText
-                             : past                            ? Age(note.seconds_ago)
-                                                               : "";
-  Status1->SetCaption(status);
+  const bool lost = input == listening::Input::Lost, none = input == listening::Input::None;
+  Status1->SetCaption(lost ? listening::kInputLostText
+                      : none ? kNoInputText
+                      : past ? Age(note.seconds_ago)
+                             : "");
+  Status1->SetAccessibleName(lost ? listening::kSpokenInputLostText
+                             : none ? listening::kSpokenNoInputText
+                             : past ? SpokenAge(note.seconds_ago)
+                                    : "");
   Figures1->SetCaption(listening::Figures(offset, note.hz, concert_a_));
   Figures1->SetTone(past ? tnFaded : tnPlain);
   Needle1->SetPosition(offset.cents, past);
   heard_string_ = offset.string.position;
   Play1->SetEnabled(true);
-  Say(input == listening::Input::Listening ? sentence : status);
+  NameForTheEar(input == listening::Input::Listening ? listening::SpokenSentence(offset, label)
+                : input == listening::Input::Lost    ? listening::kSpokenInputLostText
+                                                     : listening::kSpokenNoInputText,
+                listening::SpokenFigures(offset, note.hz, concert_a_));
 }
 
-// The main label's accessible name is what screen readers are told: it changes at most once a
-// second, however fast the reading moves.
-void TListeningForm::Say(const std::string &sentence) {
+// What a screen reader reads of the reading and the figures, written for the ear, where it
+// looks: they change at most once a second, however fast the reading moves, so as not to flood
+// the accessibility bus. Named so, never empty, the labels tell nothing as their captions change.
+void TListeningForm::NameForTheEar(const std::string &reading, const std::string &figures) {
   const long long now = NowMilliseconds();
-  if (sentence == said_ || now - said_at_ms_ < kSayEveryMilliseconds) return;
-  said_ = sentence;
-  said_at_ms_ = now;
-  Reading1->SetAccessibleName(sentence);
+  if (now - named_at_ms_ < kNameEveryMilliseconds) return;
+  named_at_ms_ = now;
+  Reading1->SetAccessibleName(reading);
+  Figures1->SetAccessibleName(figures);
 }
 
 // Once, whatever the main window's repeat box says: the guitarist tunes against it meanwhile.

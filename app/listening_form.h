@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "listening/reading_announcer.h"
 #include "listening/session.h"
 #include "platform/ui/components.h"
 #include "platform/ui/form.h"
@@ -28,6 +29,7 @@ class TListeningForm : public TForm {
   TLabel *Weak1 = nullptr;   // a sound heard too weakly to read
   TButton *Play1 = nullptr;  // the reference note of the string last heard
   TTimer *Timer1 = nullptr;  // shows the latest snapshot, twenty times a second
+  TAnnouncement *Announcement1 = nullptr;  // what screen readers say unasked as the reading moves
 
   void FormCreate(TObject *Sender);
   void Timer1Timer(TObject *Sender);
@@ -43,15 +45,15 @@ class TListeningForm : public TForm {
   void StopListening();
   void ShowNoReading(listening::Input input);
   void ShowReading(const listening::HeardNote &note, listening::Input input);
-  void Say(const std::string &sentence);
+  void NameForTheEar(const std::string &reading, const std::string &figures);
 
   std::unique_ptr<listening::Session> session_;
   std::shared_ptr<void> input_;  // feeds session_: made after it, gone before it
   tuning::Notation notation_ = tuning::Notation::Letter;
   double concert_a_ = tuning::kStandardConcertA;
   std::optional<int> heard_string_;  // the position of the string last heard
-  std::string said_;                 // what screen readers were last told
-  long long said_at_ms_ = 0;
+  listening::ReadingAnnouncer announcer_;
+  long long named_at_ms_ = 0;  // when the labels' accessible names last changed
 };
 
 // What feeds the listening window's session until the handle it returns goes: the desktop's

@@ -24,4 +24,22 @@ std::string Sentence(const StringOffset &offset, const char *label);
 // The same in figures: "la = 440 Hz \xB7 cible 110,0 Hz \xB7 entendu 109,8 Hz \xB7 -3,2 cents".
 std::string Figures(const StringOffset &offset, double heard_hz, double concert_a);
 
+// The same written for the ear, where a voice would read abbreviations and signs letter by
+// letter: no ellipsis, the ordinals and units in words.
+inline constexpr const char *kSpokenListeningText =
+    "J'\xE9"
+    "coute";
+inline constexpr const char *kSpokenNoInputText =
+    "Aucun micro trouv\xE9, choisissez une entr\xE9"
+    "e dans les r\xE9glages du son du bureau";
+inline constexpr const char *kSpokenInputLostText =
+    "Le micro a disparu, j'\xE9"
+    "coute d\xE8s qu'il revient";
+// "A1, cinqui\xE8me corde, 3,2 cents trop bas", "E3, premi\xE8re corde, juste".
+std::string SpokenSentence(const StringOffset &offset, const char *label);
+// How far alone, out of tune: "3,2 cents trop bas"; in tune, "juste".
+std::string SpokenOffset(const StringOffset &offset);
+// "la 440 hertz, cible 110 hertz, entendu 109,8 hertz, moins 3,2 cents".
+std::string SpokenFigures(const StringOffset &offset, double heard_hz, double concert_a);
+
 }  // namespace listening

@@ -37,6 +37,7 @@ struct Session::State {
   std::optional<HeardNote> note;
   std::int64_t note_frame = 0;      // when the note's latest reading was made
   std::int64_t note_number = 0;     // the detector's number for it
+  std::int64_t notes_heard = 0;     // since the session began, whatever the input did
   std::int64_t pitched_frame = -1;  // the latest pitched reading, or -1
   struct Point {
     std::int64_t first_frame;  // of the step it stands for
@@ -57,11 +58,13 @@ struct Session::State {
     }
     pitched_frame = reading.end_frame;
     // A note's string is the one nearest its first reading, until the next note.
-    const StringOffset offset = reading.note == note_number && note
+    const bool same_note = reading.note == note_number && note;
+    const StringOffset offset = same_note
                                     ? OffsetFrom(note->offset.string, reading.hz, concert_a)
                                     : NearestString(reading.hz, concert_a);
+    if (!same_note) ++notes_heard;
     note_number = reading.note;
-    note = HeardNote{.offset = offset, .hz = reading.hz, .sounding = true};
+    note = HeardNote{.offset = offset, .hz = reading.hz, .sounding = true, .number = notes_heard};
     note_frame = reading.end_frame;
     // One point for each kTraceStepSeconds: the latest reading in it.
     if (!trace.empty() && trace.back().position == offset.string.position &&
@@ -111,6 +114,7 @@ void Session::InputChanged(Input input, int rate) {
   s.trace.clear();
   if (s.note) s.note->sounding = false;
   s.note_frame = 0;
+  s.note_number = 0;  // a new detector counts its notes from 1 again
 }
 
 void Session::Heard(std::span<const float> samples) {

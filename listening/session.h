@@ -26,6 +26,7 @@ struct HeardNote {
   double hz = 0.0;             // the fundamental partial heard
   bool sounding = false;       // false once the note has died: the last reading, kept
   double seconds_ago = 0.0;    // since that reading; 0 while the note sounds
+  std::int64_t number = 0;     // which note since listening began: one per pluck
 };
 
 // One reading of the trace, the latest last.

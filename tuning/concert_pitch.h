@@ -16,8 +16,10 @@ inline constexpr std::array<int, 12> kConcertPitchChoices{415, 430, 432, 435, 43
 inline constexpr double kLowestConcertA = 400.0;
 inline constexpr double kHighestConcertA = 480.0;
 
-// The choice's caption, in Windows-1252 text: "la = 442 Hz".
+// The choice's caption, in Windows-1252 text: "la = 442 Hz"; and what a screen reader says of
+// it, where a voice reads "Hz" letter by letter: "la 442 hertz".
 std::string ConcertPitchCaption(double concert_a);
+std::string SpokenConcertPitch(double concert_a);
 
 // What the other choice asks for, and what it says to a value it refuses.
 inline constexpr const char *kOtherConcertPitchCaption = "Autre\x85";

@@ -4,8 +4,8 @@
 
 namespace tuning {
 std::string Description(const GuitarString &string, double concert_a) {
-  return Ordinal(GuitaristNumber(string)) + " corde, " + string.spoken_name + ", " +
-         Hertz(Frequency(string, concert_a));
+  return SpokenOrdinal(GuitaristNumber(string)) + " corde, " + string.spoken_name + ", " +
+         SpokenHertz(Frequency(string, concert_a));
 }
 
 }  // namespace tuning

@@ -1,6 +1,7 @@
 #include "tuning/french_number.h"
 
 #include <cmath>
+#include <stdexcept>
 
 namespace tuning {
 namespace {
@@ -38,6 +39,17 @@ std::string Ordinal(int number) {
 
 std::string Hertz(double frequency) {
   return Tenths(frequency) + " Hz";
+}
+
+std::string SpokenHertz(double frequency) {
+  return Tenths(frequency) + " hertz";
+}
+
+std::string SpokenOrdinal(int number) {
+  static constexpr const char *kOrdinals[] = {
+      "premi\xE8re", "deuxi\xE8me", "troisi\xE8me", "quatri\xE8me", "cinqui\xE8me", "sixi\xE8me"};
+  if (number < 1 || number > 6) throw std::out_of_range("no string " + std::to_string(number));
+  return kOrdinals[number - 1];
 }
 
 std::optional<double> ParseTenths(std::string_view text) {

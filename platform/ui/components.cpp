@@ -2,7 +2,6 @@
 
 #include <QActionGroup>
 #include <QLabel>
-#include <QProgressBar>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +10,7 @@
 #include "platform/ui/described_menu_item.h"
 #include "platform/ui/exception.h"
 #include "platform/ui/handle_event.h"
+#include "platform/ui/level_meter.h"
 #include "platform/ui/menu_bar.h"
 #include "platform/ui/short_cut.h"
 #include "platform/ui/text.h"
@@ -81,8 +81,10 @@ void TControl::SetDescription(std::string_view description) {
   widget_->widget->setAccessibleDescription(FromWindows1252(description));
 }
 
+// Only when it changes: each change is an event on the accessibility bus.
 void TControl::SetAccessibleName(std::string_view name) {
-  widget_->widget->setAccessibleName(FromWindows1252(name));
+  const QString text = FromWindows1252(name);
+  if (widget_->widget->accessibleName() != text) widget_->widget->setAccessibleName(text);
 }
 
 void TControl::SetVisible(bool visible) {
@@ -186,21 +188,15 @@ void TTuningTrace::ShowCaption() {
   WidgetOf(*this)->setAccessibleName(FromWindows1252(Caption()));
 }
 
-// A progress bar tells its value to screen readers; its figures would only clutter the bar.
 TLevelMeter::TLevelMeter(TForm &form)
-    : TControl(std::make_unique<Widget>(new QProgressBar(ClientOf(form)))) {
-  auto *bar = static_cast<QProgressBar *>(WidgetOf(*this));
-  bar->setRange(kFloorDb, 0);
-  bar->setValue(kFloorDb);
-  bar->setTextVisible(false);
-}
+    : TControl(std::make_unique<Widget>(new ui::LevelMeterWidget(ClientOf(form), kFloorDb))) {}
 
 // In steps of 3 dB: finer, the bar would be drawn again at every frame for the noise's flicker.
 void TLevelMeter::SetLevel(double db) {
   constexpr double kStepDb = 3.0;
   const int shown =
       int(kStepDb * std::round(std::clamp(db, double(kFloorDb), 0.0) / kStepDb));
-  static_cast<QProgressBar *>(WidgetOf(*this))->setValue(shown);
+  static_cast<ui::LevelMeterWidget *>(WidgetOf(*this))->SetLevel(shown);
 }
 
 void TLevelMeter::ShowCaption() {
@@ -242,6 +238,7 @@ TMenuItem *TMenuItem::Add(std::string_view caption) {
   if (action_->menu == nullptr) {
     action_->menu = new QMenu(qobject_cast<QWidget *>(action_->action->parent()));
     action_->action->setMenu(action_->menu);
+    ui::TellFocusBackOnClose(action_->action);
   }
   QAction *action = caption == kSeparator
                         ? action_->menu->addSeparator()
@@ -283,6 +280,10 @@ void TMenuItem::SetChecked(bool checked) {
 
 void TMenuItem::SetDescription(std::string_view description) {
   ui::SetAccessibleDescription(action_->action, FromWindows1252(description));
+}
+
+void TMenuItem::SetAccessibleName(std::string_view name) {
+  ui::SetAccessibleName(action_->action, FromWindows1252(name));
 }
 
 void TMenuItem::Click() {

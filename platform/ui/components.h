@@ -147,6 +147,20 @@ class TTimer : public TComponent {
   std::unique_ptr<Clock> clock_;
 };
 
+// What a screen reader says of its own accord, in the window it is made for, whether or not the
+// window has the focus: each sentence told appears afresh as a notification, which screen readers
+// speak as it appears, after what they are saying already. Nothing shows on screen.
+class TAnnouncement : public TComponent {
+ public:
+  struct Notice;  // its Qt side, known inside the UI layer alone
+  explicit TAnnouncement(TForm &form);
+  ~TAnnouncement() override;
+  void Say(std::string_view sentence);
+
+ private:
+  std::unique_ptr<Notice> notice_;
+};
+
 // A menu command's keyboard shortcut, as a Windows virtual-key code; 0 for none.
 using TShortCut = unsigned short;
 inline constexpr TShortCut VK_ESCAPE = 0x1B;
@@ -170,6 +184,8 @@ class TMenuItem : public TComponent {
   void SetChecked(bool checked);  // as code does it: no click
   // What a screen reader tells of a command beside its caption.
   void SetDescription(std::string_view description);
+  // What a screen reader tells in place of its caption.
+  void SetAccessibleName(std::string_view name);
   void Click();  // as the user choosing it
   TNotifyEvent OnClick;
 

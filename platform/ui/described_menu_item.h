@@ -9,9 +9,11 @@ class QMenu;
 
 namespace ui {
 
-// Qt tells screen readers a menu command's name, state and keys, but never a description. A
-// command given one (SetAccessibleDescription) is told by this interface instead, which tells
-// all of that and its description too.
+// Qt tells screen readers a menu command's name, state and keys, but never a description; it
+// puts a shortcut named after a tab into the name, and tells a submenu's item as a command. A
+// command given a description (SetAccessibleDescription), one whose shortcut is named so, and a
+// submenu's item are told by this interface instead: the name as shown, the shortcut apart, the
+// access key, a submenu as expandable, and the description.
 class DescribedMenuItem : public QAccessibleInterface, public QAccessibleActionInterface {
  public:
   explicit DescribedMenuItem(QAction *action);
@@ -40,6 +42,13 @@ class DescribedMenuItem : public QAccessibleInterface, public QAccessibleActionI
 
   QPointer<QAction> action_;
 };
+
+// Once `item`'s submenu closes with its menu still open, as Échap closes it, screen readers are
+// told the focus is back on the item, which Qt leaves unsaid.
+void TellFocusBackOnClose(QAction *item);
+
+// Gives a command in a menu a name for screen readers in place of its caption.
+void SetAccessibleName(QAction *action, const QString &name);
 
 // Gives a command in a menu a description for screen readers, or takes it away with "".
 void SetAccessibleDescription(QAction *action, const QString &description);

@@ -201,6 +201,13 @@ TTimer *TForm::CreateTimer(int interval_milliseconds) {
   return raw;
 }
 
+TAnnouncement *TForm::CreateAnnouncement() {
+  auto announcement = std::make_unique<TAnnouncement>(*this);
+  TAnnouncement *raw = announcement.get();
+  components_.push_back(std::move(announcement));
+  return raw;
+}
+
 TMainMenu *TForm::CreateMainMenu() {
   auto menu = std::make_unique<TMainMenu>(*this);
   TMainMenu *raw = menu.get();

@@ -50,6 +50,7 @@ class TForm : public TComponent {
   TTuningTrace *CreateTuningTrace(const TControlStyle &style);
   TLevelMeter *CreateLevelMeter(const TControlStyle &style);
   TTimer *CreateTimer(int interval_milliseconds);
+  TAnnouncement *CreateAnnouncement();
   TMainMenu *CreateMainMenu();
   // Keyboard focus moves through `controls` in this order.
   void SetTabOrder(const std::vector<TControl *> &controls);

@@ -93,15 +93,35 @@ TEST_F(ConcertPitch, OffersItsChoicesExclusivelyStartingAt440) {
   EXPECT_EQ(form_->ConcertA(), 440.0);
 }
 
+// A screen reader hears each choice in words ("Hz" is read letter by letter), checked or not as
+// shown, and chooses it as the user would.
+TEST_F(ConcertPitch, ScreenReadersHearTheChoicesInWords) {
+  QAccessibleInterface *menu =
+      QAccessible::queryAccessibleInterface(ActionOf(*form_->Diapason1)->menu());
+  ASSERT_EQ(menu->childCount(), 13);
+  QAccessibleInterface *la442 = menu->child(8);
+  EXPECT_EQ(la442->text(QAccessible::Name), "la 442 hertz");
+  EXPECT_EQ(menu->child(6)->text(QAccessible::Name), "la 440 hertz");
+  EXPECT_TRUE(menu->child(6)->state().checked);
+  EXPECT_TRUE(la442->state().checkable);
+  EXPECT_FALSE(la442->state().checked);
+  ASSERT_NE(la442->actionInterface(), nullptr);
+  la442->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(form_->ConcertA(), 442.0);
+  EXPECT_TRUE(la442->state().checked);
+  EXPECT_FALSE(menu->child(6)->state().checked);
+  EXPECT_EQ(Choice("la = 442 Hz"), la442->object()) << "the caption changed";
+}
+
 TEST_F(ConcertPitch, AChoiceTunesEveryNoteAndTheDescriptions) {
   Choice("la = 442 Hz")->trigger();
   EXPECT_EQ(Checked(), std::vector<QString>{"la = 442 Hz"});
-  EXPECT_EQ(DescriptionOf(form_->Button1), "6e corde, mi grave, 82,8 Hz");
-  EXPECT_EQ(DescriptionOf(form_->Button6), "1re corde, mi aigu, 331,1 Hz");
+  EXPECT_EQ(DescriptionOf(form_->Button1), QString::fromUtf8("sixième corde, mi grave, 82,8 hertz"));
+  EXPECT_EQ(DescriptionOf(form_->Button6), QString::fromUtf8("première corde, mi aigu, 331,1 hertz"));
   QTest::mouseClick(WidgetOf(*form_->Button1), Qt::LeftButton);
   EXPECT_EQ(RecordedRequests(), (std::vector<SoundRequest>{{"1_MI1.wav", SND_ASYNC, 442.0 / 440}}));
   Choice("la = 440 Hz")->trigger();
-  EXPECT_EQ(DescriptionOf(form_->Button1), "6e corde, mi grave, 82,4 Hz");
+  EXPECT_EQ(DescriptionOf(form_->Button1), QString::fromUtf8("sixième corde, mi grave, 82,4 hertz"));
 }
 
 // A value the dialog refuses is said so and never taken; the dialog stays for another.
@@ -126,7 +146,7 @@ TEST_F(ConcertPitch, TheOtherChoiceTakesATypedValueAndRefusesAWrongOne) {
   });
   EXPECT_EQ(form_->ConcertA(), 442.5);
   EXPECT_EQ(Checked(), std::vector<QString>{QString::fromUtf8("Autre…")});
-  EXPECT_EQ(DescriptionOf(form_->Button2), "5e corde, la, 110,6 Hz");
+  EXPECT_EQ(DescriptionOf(form_->Button2), QString::fromUtf8("cinquième corde, la, 110,6 hertz"));
 
   // A listed value typed there checks its own choice; cancelled, nothing changes.
   AnswerOther([&](QDialog &dialog) { Type(dialog, "415"); });

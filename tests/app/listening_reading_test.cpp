@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMainWindow>
@@ -197,6 +199,39 @@ TEST_F(HeardReading, EchapStopsTheSoundAndCtrlWCloses) {
   QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
   EXPECT_FALSE(window->isVisible());
   EXPECT_FALSE(listening_->Timer1->Enabled()) << "still listening once closed";
+}
+
+std::string NameOf(const TControl &control) {
+  return QAccessible::queryAccessibleInterface(WidgetOf(control))
+      ->text(QAccessible::Name)
+      .toStdString();
+}
+
+bool Named(const TControl &control, const std::string &pattern) {
+  return std::regex_match(NameOf(control), std::regex(pattern));
+}
+
+// What a screen reader reads of each label is written for the ear, while the captions stay as
+// they are: ordinals, units and seconds in words, no colon to be read out.
+TEST_F(HeardReading, ScreenReadersReadEachLabelWrittenForTheEar) {
+  Hear(Pluck(110.0, -7.0));
+  ASSERT_TRUE(WaitFor([&] {
+    return Named(*listening_->Reading1, "A1, cinquième corde, [0-9]+(,[0-9])? cents trop bas");
+  })) << NameOf(*listening_->Reading1);
+  EXPECT_TRUE(Reads("A1, 5e corde, [0-9],[0-9] cents trop bas"));
+  EXPECT_TRUE(Named(*listening_->Verdict1, "trop bas, tendez la corde"));
+  EXPECT_EQ(listening_->Verdict1->Caption(), "trop bas : tendez la corde");
+  EXPECT_TRUE(WaitFor([&] {
+    return Named(*listening_->Figures1, "la 440 hertz, cible 110 hertz, entendu "
+                                        "[0-9]+(,[0-9])? hertz, moins [0-9]+(,[0-9])? cents");
+  })) << NameOf(*listening_->Figures1);
+
+  Hear(Silence(4.0));
+  ASSERT_TRUE(WaitFor([&] {
+    return Named(*listening_->Status1, "dernière mesure, il y a [34] secondes");
+  })) << NameOf(*listening_->Status1);
+  EXPECT_TRUE(std::regex_match(listening_->Status1->Caption(),
+                               std::regex("derni\xE8re mesure, il y a [34] s")));
 }
 
 // Whatever a label says, it fits in it: at the least size, and grown.

@@ -177,13 +177,14 @@ TEST_F(MainForm, ScreenReadersHearTheCaptionsAndEachStringDescribed) {
     QString description;
   };
   const Row rows[] = {
-      {"Button1", form_->Button1, "6e corde, mi grave, 82,4 Hz"},
-      {"Button2", form_->Button2, "5e corde, la, 110 Hz"},
-      {"Button3", form_->Button3, QString::fromUtf8("4e corde, ré, 146,8 Hz")},
-      {"Button4", form_->Button4, "3e corde, sol, 196 Hz"},
-      {"Button5", form_->Button5, "2e corde, si, 246,9 Hz"},
-      {"Button6", form_->Button6, "1re corde, mi aigu, 329,6 Hz"},
-      {"Button7", form_->Button7, QString::fromUtf8("les six cordes, de la 6e à la 1re")},
+      {"Button1", form_->Button1, QString::fromUtf8("sixième corde, mi grave, 82,4 hertz")},
+      {"Button2", form_->Button2, QString::fromUtf8("cinquième corde, la, 110 hertz")},
+      {"Button3", form_->Button3, QString::fromUtf8("quatrième corde, ré, 146,8 hertz")},
+      {"Button4", form_->Button4, QString::fromUtf8("troisième corde, sol, 196 hertz")},
+      {"Button5", form_->Button5, QString::fromUtf8("deuxième corde, si, 246,9 hertz")},
+      {"Button6", form_->Button6, QString::fromUtf8("première corde, mi aigu, 329,6 hertz")},
+      {"Button7", form_->Button7,
+       QString::fromUtf8("les six cordes, de la sixième à la première")},
       {"CheckBox1", form_->CheckBox1, ""},
   };
   for (auto notation : {&TForm1::Notationlatine1, &TForm1::Notationanglosaxonne1}) {
@@ -299,6 +300,38 @@ TEST_F(MainForm, TabGoesThroughTheButtonsThenTheCheckBox) {
                                         WidgetOf(*form_->Button7), WidgetOf(*form_->CheckBox1)};
   EXPECT_EQ(order, expected);
   EXPECT_EQ(WidgetOf(*form_->Label2)->focusPolicy(), Qt::NoFocus);
+}
+
+// Screen readers hear each command as the menu shows it: its name without the shortcut, the
+// shortcut apart and in French, its access key whatever interface tells it, and a submenu's item
+// as one that opens.
+TEST_F(MainForm, ScreenReadersHearEachCommandsNameKeysAndSubmenu) {
+  QMenu *option = ActionOf(*form_->Option1)->menu();
+  QAccessibleInterface *menu = QAccessible::queryAccessibleInterface(option);
+  const auto keys = [](QAccessibleInterface *item) {
+    return item->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction());
+  };
+  // The other commands are told by Qt's own interface, over AT-SPI with their access keys.
+  const std::pair<int, QString> expected_keys[] = {{0, "Alt+N"}, {1, "Alt+O"}, {3, "Alt+A"},
+                                                   {4, "Alt+D"}};
+  ASSERT_EQ(menu->childCount(), 7);
+  for (const auto &[index, key] : expected_keys) {
+    QAccessibleInterface *item = menu->child(index);
+    ASSERT_NE(item->actionInterface(), nullptr) << index;
+    EXPECT_EQ(keys(item), QStringList{key}) << item->text(QAccessible::Name).toStdString();
+  }
+  QAccessibleInterface *stop = menu->child(3);
+  EXPECT_EQ(stop->text(QAccessible::Name), QString::fromUtf8("Arrêter le son"));
+  EXPECT_EQ(stop->text(QAccessible::Accelerator), QString::fromUtf8("Échap"));
+  EXPECT_FALSE(stop->state().expandable);
+
+  QAccessibleInterface *pitch = menu->child(4);
+  EXPECT_EQ(pitch->text(QAccessible::Name), "Diapason");
+  EXPECT_TRUE(pitch->state().expandable);
+  EXPECT_FALSE(pitch->state().expanded);
+  ASSERT_EQ(pitch->childCount(), 1);
+  EXPECT_EQ(pitch->child(0)->object(), ActionOf(*form_->Diapason1)->menu());
+  EXPECT_EQ(pitch->indexOfChild(pitch->child(0)), 0);
 }
 
 TEST_F(MainForm, MenusHaveTheirCommandsAndAutomaticAccessKeys) {

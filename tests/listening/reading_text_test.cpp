@@ -13,6 +13,8 @@ struct Said {
   bool solfege;
   std::string sentence;  // Windows-1252, as captions are
   std::string figures;
+  std::string spoken;  // the same for the ear
+  std::string spoken_figures;
 };
 
 void PrintTo(const Said &said, std::ostream *out) {
@@ -27,20 +29,30 @@ TEST_P(ReadingText, SaysTheStringAndItsOffsetInWordsAndInFigures) {
   const char *label = said.solfege ? offset.string.solfege_label : offset.string.letter_label;
   EXPECT_EQ(listening::Sentence(offset, label), said.sentence);
   EXPECT_EQ(listening::Figures(offset, said.heard_hz, said.concert_a), said.figures);
+  EXPECT_EQ(listening::SpokenSentence(offset, label), said.spoken);
+  EXPECT_EQ(listening::SpokenFigures(offset, said.heard_hz, said.concert_a), said.spoken_figures);
 }
 
 // 109.6 Hz is 6.3 cents below A; 82.45 Hz 0.9 cent above E; 333 Hz 9.8 cents above E at 442.
 INSTANTIATE_TEST_SUITE_P(
     Readings, ReadingText,
     testing::Values(Said{"TooLowInLetters", 109.6, 440, false, "A1, 5e corde, 6,3 cents trop bas",
-                         "la = 440 Hz \xB7 cible 110,0 Hz \xB7 entendu 109,6 Hz \xB7 -6,3 cents"},
+                         "la = 440 Hz \xB7 cible 110,0 Hz \xB7 entendu 109,6 Hz \xB7 -6,3 cents",
+                         "A1, cinqui\xE8me corde, 6,3 cents trop bas",
+                         "la 440 hertz, cible 110 hertz, entendu 109,6 hertz, moins 6,3 cents"},
                     Said{"InTuneInSolfege", 82.45, 440, true, "mi1, 6e corde, juste",
-                         "la = 440 Hz \xB7 cible 82,4 Hz \xB7 entendu 82,5 Hz \xB7 +0,9 cents"},
+                         "la = 440 Hz \xB7 cible 82,4 Hz \xB7 entendu 82,5 Hz \xB7 +0,9 cents",
+                         "mi1, sixi\xE8me corde, juste",
+                         "la 440 hertz, cible 82,4 hertz, entendu 82,5 hertz, plus 0,9 cents"},
                     Said{"TooHighAt442", 333.0, 442, false, "E3, 1re corde, 9,8 cents trop haut",
-                         "la = 442 Hz \xB7 cible 331,1 Hz \xB7 entendu 333,0 Hz \xB7 +9,8 cents"},
+                         "la = 442 Hz \xB7 cible 331,1 Hz \xB7 entendu 333,0 Hz \xB7 +9,8 cents",
+                         "E3, premi\xE8re corde, 9,8 cents trop haut",
+                         "la 442 hertz, cible 331,1 hertz, entendu 333 hertz, plus 9,8 cents"},
                     Said{"InTuneKeepsItsCentsInFigures", 110.0 * 1.00086688, 440, false,
                          "A1, 5e corde, juste",
-                         "la = 440 Hz \xB7 cible 110,0 Hz \xB7 entendu 110,1 Hz \xB7 +1,5 cents"}),
+                         "la = 440 Hz \xB7 cible 110,0 Hz \xB7 entendu 110,1 Hz \xB7 +1,5 cents",
+                         "A1, cinqui\xE8me corde, juste",
+                         "la 440 hertz, cible 110 hertz, entendu 110,1 hertz, plus 1,5 cents"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -14,8 +14,7 @@ constexpr double kNyquistShare = 0.45;  // partials kept below this share of the
 constexpr double kAttackSeconds = 0.003;
 constexpr double kToneFadeSeconds = 0.005;
 constexpr double kDecayExponent = 0.7;       // partial n decays n^0.7 times as fast as the first
-constexpr std::size_t kNoiseLevelStep = 32;
-constexpr double kGlideSeconds = 0.5;  // samples between updates of the noise's level
+constexpr std::size_t kNoiseLevelStep = 32;  // samples between updates of the noise's level
 
 double NeperPerSecond(double db_per_s) {
   return db_per_s * std::numbers::ln10 / 20.0;

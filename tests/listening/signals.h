@@ -26,6 +26,9 @@ Spectrum WeakFundamental(int partials);
 std::vector<float> SteadyTone(double hz, const Spectrum &spectrum, double seconds, int rate,
                               double peak = 0.5);
 
+// A glide's time constant: the offset left falls to 1/e of itself in this time.
+inline constexpr double kGlideSeconds = 0.5;
+
 struct Pluck {
   double hz;                    // the fundamental partial's frequency: what a tuner must read
   double inharmonicity = 1e-4;  // B: partial n at n f0 sqrt(1 + B n^2), f0 = hz / sqrt(1 + B)

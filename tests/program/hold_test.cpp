@@ -174,9 +174,9 @@ TEST(Hold, DuringARepeatedNoteAScreenReaderIsAnswered) {
             << held.took.count() << " ms during the sequence\n";
   EXPECT_LT(held.took, idle.took + 1s) << "the screen reader waited for more than a second";
   EXPECT_EQ(held.objects, idle.objects);
-  for (const char *told : {"push button: E3 (1re corde, mi aigu, 329,6 Hz)",
+  for (const char *told : {"push button: E3 (première corde, mi aigu, 329,6 hertz)",
                            "menu item: Notation anglo-saxonne (notation en vigueur)",
-                           "menu item: Notation latine\n", "menu item: la = 440 Hz"}) {
+                           "menu item: Notation latine\n", "menu item: la 440 hertz"}) {
     EXPECT_NE(held.objects.find(told), std::string::npos) << told << " in\n" << held.objects;
   }
 }

@@ -1,10 +1,8 @@
-// Option › "Écouter la guitare…" through a private PulseAudio whose microphone is a pipe: a
+// Option › "Écouter la guitare…" through a private sound server whose microphone is a pipe: a
 // plucked string played into it, read back as a screen reader reads the window.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,143 +16,22 @@
 
 #include "tests/listening/recorded.h"
 #include "tests/listening/signals.h"
+#include "tests/program/listening_session.h"
 #include "tests/support/audio_files.h"
-#include "tests/support/desktop_session.h"
 #include "tests/support/pitch.h"
-#include "tests/support/process.h"
 #include "tests/support/sound_server.h"
-#include "tests/support/wait.h"
 #include "tuning/string_table.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
-using test_support::DesktopSession;
-using test_support::SessionBus;
 using test_support::SoundServer;
 using test_support::TempDir;
 
-const std::string kProgram = TIVAREL_PROGRAM;
-const std::string kScreenReaderQuery = TIVAREL_SCREEN_READER_QUERY;
-const std::string kReadingWatch = TIVAREL_READING_WATCH;
-constexpr int kMicrophoneRate = 48000;
-
-// The program on a desktop with a screen reader on, its sound server `server`.
-class ListeningSession {
- public:
-  explicit ListeningSession(const std::filesystem::path &folder, const SoundServer &server)
-      : bus_(folder / "runtime"),
-        session_({kProgram}, folder, folder / "unused.raw", Environment(bus_, server)) {
-    // No window manager gives the window the keyboard: a click on its empty middle does.
-    session_.Click(130, 56, 20, 20);
-    session_.Xdotool({"key", "--delay", "100", "alt+o", "Up", "Return"});
-  }
-
-  // "Menu › Quitter" from the main window; the wait status once the program has ended.
-  std::optional<int> Quit() {
-    session_.Click(130, 56, 20, 20);
-    return session_.Quit();
-  }
-
-  // What screen readers are told of the listening window's main label, once it says something
-  // `told` accepts, or "" at the deadline.
-  template <typename Told>
-  std::string WaitForReading(Told told) {
-    const std::regex label("label: (.*(?:corde|micro|coute).*)");
-    std::string reading;
-    test_support::WaitUntil(
-        [&] {
-          const std::string objects =
-              test_support::Run({kScreenReaderQuery, "tivarel", "10"}, bus_.environment());
-          std::smatch found;
-          if (!std::regex_search(objects, found, label) || !told(found[1].str())) return false;
-          reading = found[1].str();
-          return true;
-        },
-        20s, 100ms);
-    return reading;
-  }
-
-  // Watches what screen readers are told of the reading, as it changes, for `seconds` from
-  // once the watch has found it.
-  class Watch {
-   public:
-    Watch(const SessionBus &bus, double seconds) {
-      if (::pipe(output_) != 0) throw std::runtime_error("pipe failed");
-      watcher_.emplace(std::vector<std::string>{kReadingWatch, "tivarel", std::to_string(seconds)},
-                       bus.environment(), ".", output_[1]);
-      ::close(output_[1]);
-      read_ = test_support::ReadUntil(
-          output_[0], [](const std::string &read) { return read.find('\n') != std::string::npos; },
-          30s);
-      ready_ = read_.rfind("watching\n", 0) == 0;
-      if (ready_) read_.erase(0, read_.find('\n') + 1);
-    }
-    ~Watch() { ::close(output_[0]); }
-    bool Ready() const { return ready_; }
-
-    // When each text was told, on the steady clock in seconds from its epoch, and what.
-    std::vector<std::pair<double, std::string>> Told() {
-      std::istringstream lines(read_ +
-                               test_support::ReadUntil(
-                                   output_[0], [](const std::string &) { return false; }, 60s));
-      std::vector<std::pair<double, std::string>> told;
-      for (std::string line; std::getline(lines, line);) {
-        const std::size_t space = line.find(' ');
-        told.emplace_back(std::stod(line.substr(0, space)), line.substr(space + 1));
-      }
-      return told;
-    }
-
-   private:
-    int output_[2] = {-1, -1};
-    std::optional<test_support::Process> watcher_;
-    bool ready_ = false;
-    std::string read_;
-  };
-  Watch WatchReading(double seconds) const { return Watch(bus_, seconds); }
-
- private:
-  static std::vector<std::string> Environment(const SessionBus &bus, const SoundServer &server) {
-    std::vector<std::string> environment = bus.environment();
-    environment.insert(environment.end(), {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1", "SDL_AUDIODRIVER",
-                                           "PULSE_SERVER=" + server.address()});
-    return environment;
-  }
-
-  SessionBus bus_;
-  DesktopSession session_;
-};
-
-// Writes `samples` into the microphone's pipe as a microphone would hear them: in real time.
-class Guitar {
- public:
-  Guitar(const std::filesystem::path &pipe, std::vector<float> samples)
-      : started_(Clock::now()), player_([pipe, samples = std::move(samples), this] {
-          const int fd = ::open(pipe.c_str(), O_WRONLY);
-          if (fd < 0) return;
-          constexpr std::size_t kBlock = kMicrophoneRate / 100;
-          for (std::size_t at = 0; at < samples.size() && !stop_; at += kBlock) {
-            std::this_thread::sleep_until(
-                started_ + std::chrono::microseconds(at * 1'000'000 / kMicrophoneRate));
-            const std::size_t count = std::min(kBlock, samples.size() - at);
-            if (::write(fd, samples.data() + at, count * sizeof(float)) < 0) break;
-          }
-          ::close(fd);
-        }) {}
-  ~Guitar() {
-    stop_ = true;
-    player_.join();
-  }
-  std::chrono::duration<double> Played() const { return Clock::now() - started_; }
-  Clock::time_point Started() const { return started_; }
-
- private:
-  Clock::time_point started_;
-  std::atomic<bool> stop_ = false;
-  std::thread player_;
-};
+using program_test::Guitar;
+using program_test::kMicrophoneRate;
+using program_test::ListeningSession;
+using program_test::ReadingWatch;
 
 // A private sound server whose microphone is a pipe, and the program listening to it, once its
 // window says so.
@@ -163,9 +40,10 @@ class Microphone {
   explicit Microphone(SoundServer::Kind kind) : server_(kind, folder_.path() / "server") {
     server_.PlugMicrophone(pipe_, kMicrophoneRate);
     session_.emplace(folder_.path(), server_);
+    session_->OpenListeningWindow();
   }
   std::string Listening() {
-    return session_->WaitForReading([](const std::string &text) { return text == "J'écoute…"; });
+    return session_->WaitForReading([](const std::string &text) { return text == "J'écoute"; });
   }
 
   TempDir folder_;
@@ -178,7 +56,7 @@ class Microphone {
 class ThroughMicrophone : public testing::TestWithParam<SoundServer::Kind>, public Microphone {
  protected:
   ThroughMicrophone() : Microphone(GetParam()) {}
-  void SetUp() override { ASSERT_EQ(Listening(), "J'écoute…"); }
+  void SetUp() override { ASSERT_EQ(Listening(), "J'écoute"); }
 };
 
 TEST_P(ThroughMicrophone, ReadsAPluckedStringWithinHalfACentAsAScreenReaderHearsIt) {
@@ -192,10 +70,10 @@ TEST_P(ThroughMicrophone, ReadsAPluckedStringWithinHalfACentAsAScreenReaderHears
     return text.find("corde") != std::string::npos && guitar.Played() > 1.3s;
   });
   std::smatch cents;
-  ASSERT_TRUE(
-      std::regex_match(told, cents, std::regex("A1, 5e corde, ([0-9]+),([0-9]) cents trop bas")))
+  ASSERT_TRUE(std::regex_match(
+      told, cents, std::regex("A1, cinquième corde, ([0-9]+),?([0-9]?) cents trop bas")))
       << told;
-  const double heard = std::stod(cents[1].str()) + std::stod(cents[2].str()) / 10;
+  const double heard = std::stod(cents[1].str()) + std::stod("0" + cents[2].str()) / 10;
   EXPECT_NEAR(heard, -kOffsetCents, 0.5 + 0.05) << told;  // told to a tenth
 }
 
@@ -224,7 +102,7 @@ void PrintTo(const RecordedPluck &pluck, std::ostream *out) {
 class RecordedString : public testing::TestWithParam<RecordedPluck>, public Microphone {
  protected:
   RecordedString() : Microphone(GetParam().server) {}
-  void SetUp() override { ASSERT_EQ(Listening(), "J'écoute…"); }
+  void SetUp() override { ASSERT_EQ(Listening(), "J'écoute"); }
 };
 
 TEST_P(RecordedString, EveryReadingToldNamesTheStringPlucked) {
@@ -236,7 +114,7 @@ TEST_P(RecordedString, EveryReadingToldNamesTheStringPlucked) {
   const double seconds = double(note.size()) / kMicrophoneRate;
   // Plucked a second after the watch has begun.
   constexpr double kLeadSeconds = 1.0;
-  auto watch = session_->WatchReading(kLeadSeconds + std::min(seconds, 2.5) + 0.5);
+  ReadingWatch watch(*session_, kLeadSeconds + std::min(seconds, 2.5) + 0.5);
   ASSERT_TRUE(watch.Ready()) << "the watch found no reading";
   Guitar guitar(pipe_, listening_test::AfterSilence(note, kLeadSeconds, kMicrophoneRate));
   std::vector<std::pair<double, std::string>> told;
@@ -251,9 +129,10 @@ TEST_P(RecordedString, EveryReadingToldNamesTheStringPlucked) {
   SCOPED_TRACE("told, from the pluck:" + all_told.str());
   ASSERT_GE(told.size(), 2u) << "the reading was told too seldom";
   RecordProperty("first_told_s", std::to_string(told.front().first - started));
+  const char *ordinals[] = {"première",  "deuxième",  "troisième",
+                            "quatrième", "cinquième", "sixième"};
   const std::string named =
-      std::string(string.letter_label) + ", " +
-      (pluck.position == 6 ? "1re" : std::to_string(7 - pluck.position) + "e") + " corde, ";
+      std::string(string.letter_label) + ", " + ordinals[6 - pluck.position] + " corde, ";
   for (const auto &[when, text] : told) EXPECT_EQ(text.rfind(named, 0), 0u) << text;
 
   // The last reading told against the fundamental partial of 0.4 s of the note heard before it
@@ -276,8 +155,8 @@ TEST_P(RecordedString, EveryReadingToldNamesTheStringPlucked) {
   for (double lag = 0; lag <= 0.3; lag += 0.01)
     fundamentals.push_back(FundamentalEndingAt(told_at - started - lag));
   std::smatch cents;
-  if (std::regex_search(last, cents, std::regex("([0-9]+),([0-9]) cents trop (bas|haut)"))) {
-    const double read = (std::stod(cents[1].str()) + std::stod(cents[2].str()) / 10) *
+  if (std::regex_search(last, cents, std::regex("([0-9]+),?([0-9]?) cents trop (bas|haut)"))) {
+    const double read = (std::stod(cents[1].str()) + std::stod("0" + cents[2].str()) / 10) *
                         (cents[3].str() == "bas" ? -1 : 1);
     const double nearest = *std::min_element(
         fundamentals.begin(), fundamentals.end(),
@@ -308,8 +187,9 @@ TEST(Listening, WithoutAMicrophoneTheWindowSaysSo) {
   TempDir folder;
   SoundServer server(SoundServer::Kind::PulseAudio, folder.path() / "server");
   ListeningSession session(folder.path(), server);
+  session.OpenListeningWindow();
   const std::string told = session.WaitForReading([](const std::string &) { return true; });
-  EXPECT_EQ(told, "Aucun micro trouvé : choisissez une entrée dans les réglages du son du bureau");
+  EXPECT_EQ(told, "Aucun micro trouvé, choisissez une entrée dans les réglages du son du bureau");
   // Quitting the main window ends the program, the listening window still open.
   const std::optional<int> status = session.Quit();
   ASSERT_TRUE(status) << "the program outlived its main window";

@@ -50,9 +50,9 @@ TEST(ConcertPitch, ChoicesAreCaptionedAsGuitaristsSayThem) {
 
 // The descriptions give each string's pitch at the concert A in force.
 TEST(ConcertPitch, DescriptionsFollowTheConcertA) {
-  EXPECT_EQ(tuning::Description(tuning::kStrings[0], 442), "6e corde, mi grave, 82,8 Hz");
-  EXPECT_EQ(tuning::Description(tuning::kStrings[1], 415), "5e corde, la, 103,8 Hz");
-  EXPECT_EQ(tuning::Description(tuning::kStrings[5], 442), "1re corde, mi aigu, 331,1 Hz");
+  EXPECT_EQ(tuning::Description(tuning::kStrings[0], 442), "sixi\xE8me corde, mi grave, 82,8 hertz");
+  EXPECT_EQ(tuning::Description(tuning::kStrings[1], 415), "cinqui\xE8me corde, la, 103,8 hertz");
+  EXPECT_EQ(tuning::Description(tuning::kStrings[5], 442), "premi\xE8re corde, mi aigu, 331,1 hertz");
   EXPECT_DOUBLE_EQ(tuning::PitchRatio(442), 442.0 / 440.0);
 }
 

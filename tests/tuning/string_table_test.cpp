@@ -32,7 +32,8 @@ TEST_P(StringTableRow, HoldsTheStringAtItsPositionLowToHigh) {
   EXPECT_EQ(string.sound_file, row.file);
 }
 
-// Numbered as guitarists number them, from the high E; the pitch to a tenth, with a comma.
+// Numbered as guitarists number them, from the high E, in words as a voice reads them; the pitch
+// to a tenth, with a comma.
 TEST_P(StringTableRow, IsDescribedByItsNumberNameAndPitch) {
   const Row &row = GetParam();
   const tuning::GuitarString &string = tuning::StringAt(row.position);
@@ -48,20 +49,20 @@ TEST_P(StringTableRow, LabelSetsHoldItsLabelsInPositionOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Strings, StringTableRow,
-    testing::Values(Row{1, "E1", "mi1", "1_MI1.wav", 82.4069, "6e corde, mi grave, 82,4 Hz"},
-                    Row{2, "A1", "la1", "2_LA1.wav", 110.0, "5e corde, la, 110 Hz"},
+    testing::Values(Row{1, "E1", "mi1", "1_MI1.wav", 82.4069, "sixi\xE8me corde, mi grave, 82,4 hertz"},
+                    Row{2, "A1", "la1", "2_LA1.wav", 110.0, "cinqui\xE8me corde, la, 110 hertz"},
                     Row{3, "D2",
                         "r\xE9"
                         "2",
-                        "3_RE2.wav", 146.8324, "4e corde, r\xE9, 146,8 Hz"},
-                    Row{4, "G2", "sol2", "4_SOL2.wav", 195.9977, "3e corde, sol, 196 Hz"},
-                    Row{5, "B2", "si2", "5_SI2.wav", 246.9417, "2e corde, si, 246,9 Hz"},
-                    Row{6, "E3", "mi3", "6_MI3.wav", 329.6276, "1re corde, mi aigu, 329,6 Hz"}),
+                        "3_RE2.wav", 146.8324, "quatri\xE8me corde, r\xE9, 146,8 hertz"},
+                    Row{4, "G2", "sol2", "4_SOL2.wav", 195.9977, "troisi\xE8me corde, sol, 196 hertz"},
+                    Row{5, "B2", "si2", "5_SI2.wav", 246.9417, "deuxi\xE8me corde, si, 246,9 hertz"},
+                    Row{6, "E3", "mi3", "6_MI3.wav", 329.6276, "premi\xE8re corde, mi aigu, 329,6 hertz"}),
     [](const testing::TestParamInfo<Row> &info) { return info.param.letter; });
 
 TEST(StringTable, TheDescriptionGivesThePitchAtTheConcertPitchAsked) {
-  EXPECT_EQ(tuning::Description(tuning::StringAt(2), 442.0), "5e corde, la, 110,5 Hz");
-  EXPECT_EQ(tuning::Description(tuning::StringAt(6), 415.0), "1re corde, mi aigu, 310,9 Hz");
+  EXPECT_EQ(tuning::Description(tuning::StringAt(2), 442.0), "cinqui\xE8me corde, la, 110,5 hertz");
+  EXPECT_EQ(tuning::Description(tuning::StringAt(6), 415.0), "premi\xE8re corde, mi aigu, 310,9 hertz");
 }
 
 TEST(StringTable, SilenceIsMute) {

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "listening/session.h"
+#include "tuning/string_table.h"
+
+namespace listening {
+
+// What a screen reader is told of its own accord while the guitarist tunes, and when: no more
+// than a voice can say, and nothing while the reading holds.
+// - The input's state as it changes: listening, no microphone, microphone lost.
+// - The string and the verdict when a note is first read, and whenever either changes: "juste"
+//   as soon as the string comes into tune.
+// - While the string stays out of tune, how far, once it has moved by kCentsMoved, at most every
+//   kCentsEverySeconds.
+class ReadingAnnouncer {
+ public:
+  static constexpr double kCentsEverySeconds = 1.5;
+  static constexpr double kCentsMoved = 1.0;
+  // Between any two sentences: a verdict wavering at the in-tune zone's edge cannot chatter, and
+  // whatever changed meanwhile is told once this has passed.
+  static constexpr double kLeastGapSeconds = 0.5;
+
+  // What to say of `heard`, taken at `seconds` on a steady clock, its strings named in
+  // `notation`, written for the ear; nothing when nothing new is worth saying.
+  std::optional<std::string> Next(const Snapshot &heard, tuning::Notation notation,
+                                  double seconds);
+
+ private:
+  struct Told {
+    Input input = Input::Unknown;
+    std::int64_t note = 0;  // 0 for none
+    int string = 0;
+    Verdict verdict = Verdict::InTune;
+    double cents = 0.0;
+  };
+
+  Told told_;
+  std::optional<double> told_at_;
+};
+
+}  // namespace listening
