@@ -12,7 +12,6 @@ class TuningNeedleWidget : public QWidget {
   TuningNeedleWidget(QWidget *parent, double range_cents);
   void SetInTuneCents(double cents);
   void SetPosition(std::optional<double> cents, bool past);
-  std::optional<double> Position() const { return cents_; }
   bool Past() const { return past_; }
 
  protected:
