@@ -122,11 +122,14 @@ void TListeningForm::FormCreate(TObject *) {
   OnCloseRequest = [this] { StopListening(); };
 }
 
-void TListeningForm::Listen(const TForm &beside, tuning::Notation notation, double concert_a) {
+void TListeningForm::Listen(const TForm &beside, tuning::Notation notation, double concert_a,
+                            const tuning::Tuning &tuning) {
   notation_ = notation;
   concert_a_ = concert_a;
+  tuning_ = &tuning;
   if (!session_) {
     session_ = std::make_unique<listening::Session>(concert_a_);
+    session_->SetTuning(tuning);
     input_ = ListeningInput()(*session_);
     Timer1->SetEnabled(true);
   }
@@ -178,9 +181,8 @@ void TListeningForm::ShowNoReading(listening::Input input) {
 void TListeningForm::ShowReading(const listening::HeardNote &note, listening::Input input) {
   const listening::StringOffset &offset = note.offset;
   const bool past = !note.sounding || input != listening::Input::Listening;
-  const char *label = notation_ == tuning::Notation::Letter ? offset.string.letter_label
-                                                            : offset.string.solfege_label;
-  const std::string sentence = listening::Sentence(offset, label);
+  const std::string sentence =
+      listening::Sentence(offset, tuning::Label(offset.string, *tuning_, notation_).c_str());
   const VerdictLook look = LookOf(offset.verdict);
   Reading1->SetCaption(sentence);
   Reading1->SetTone(past ? tnFaded : tnPlain);
@@ -211,10 +213,15 @@ void TListeningForm::Say(const std::string &sentence) {
 
 // Once, whatever the main window's repeat box says: the guitarist tunes against it meanwhile.
 void TListeningForm::Play1Click(TObject *) {
-  if (heard_string_) tuning::PlayStringSequence(*heard_string_, false, concert_a_);
+  if (heard_string_) tuning::PlayStringSequence(*heard_string_, false, concert_a_, *tuning_);
 }
 
 void TListeningForm::SetConcertA(double concert_a) {
   concert_a_ = concert_a;
   if (session_) session_->SetConcertA(concert_a);
+}
+
+void TListeningForm::SetTuning(const tuning::Tuning &tuning) {
+  tuning_ = &tuning;
+  if (session_) session_->SetTuning(tuning);
 }

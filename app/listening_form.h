@@ -8,7 +8,7 @@
 #include "listening/session.h"
 #include "platform/ui/components.h"
 #include "platform/ui/form.h"
-#include "tuning/string_table.h"
+#include "tuning/tunings.h"
 
 // "Écoute – Tivarel": what string the microphone hears and how far it is from its note, large
 // enough to read from a chair. It listens only while it is shown; closed, the microphone is free
@@ -34,10 +34,12 @@ class TListeningForm : public TForm {
   void Play1Click(TObject *Sender);
 
   // Shows the window beside `beside` and listens; the strings are named in `notation` and
-  // measured against `concert_a`, which the main window may change meanwhile.
-  void Listen(const TForm &beside, tuning::Notation notation, double concert_a);
+  // measured in `tuning` against `concert_a`, which the main window may change meanwhile.
+  void Listen(const TForm &beside, tuning::Notation notation, double concert_a,
+              const tuning::Tuning &tuning);
   void SetNotation(tuning::Notation notation) { notation_ = notation; }
   void SetConcertA(double concert_a);
+  void SetTuning(const tuning::Tuning &tuning);
 
  private:
   void StopListening();
@@ -49,6 +51,7 @@ class TListeningForm : public TForm {
   std::shared_ptr<void> input_;  // feeds session_: made after it, gone before it
   tuning::Notation notation_ = tuning::Notation::Letter;
   double concert_a_ = tuning::kStandardConcertA;
+  const tuning::Tuning *tuning_ = &tuning::kStandardTuning;
   std::optional<int> heard_string_;  // the position of the string last heard
   std::string said_;                 // what screen readers were last told
   long long said_at_ms_ = 0;

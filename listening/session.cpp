@@ -1,6 +1,7 @@
 #include "listening/session.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
 #include <stdexcept>
@@ -23,7 +24,18 @@ double Decibels(double amplitude) {
 
 struct Session::State {
   double concert_a;
-  bool concert_a_changed = false;  // since the detector last heard of it
+  const tuning::Tuning *tuning = &tuning::kStandardTuning;
+  bool targets_changed = false;  // the concert A or the tuning, since the detector last heard
+
+  std::array<double, tuning::kStringCount> Targets() const {
+    return tuning::Frequencies(*tuning, concert_a);
+  }
+  // What was heard was heard against the former targets.
+  void ChangeTargets() {
+    targets_changed = true;
+    note.reset();
+    trace.clear();
+  }
   Input input = Input::Unknown;
   int rate = 0;
   std::unique_ptr<PitchDetector> detector;  // used on the capture's thread alone
@@ -58,8 +70,8 @@ struct Session::State {
     pitched_frame = reading.end_frame;
     // A note's string is the one nearest its first reading, until the next note.
     const StringOffset offset = reading.note == note_number && note
-                                    ? OffsetFrom(note->offset.string, reading.hz, concert_a)
-                                    : NearestString(reading.hz, concert_a);
+                                    ? OffsetFrom(note->offset.string, reading.hz, concert_a, *tuning)
+                                    : NearestString(reading.hz, concert_a, *tuning);
     note_number = reading.note;
     note = HeardNote{.offset = offset, .hz = reading.hz, .sounding = true};
     note_frame = reading.end_frame;
@@ -83,9 +95,13 @@ Session::~Session() = default;
 void Session::SetConcertA(double concert_a) {
   const std::lock_guard lock(mutex_);
   state_->concert_a = concert_a;
-  state_->concert_a_changed = true;
-  state_->note.reset();
-  state_->trace.clear();
+  state_->ChangeTargets();
+}
+
+void Session::SetTuning(const tuning::Tuning &tuning) {
+  const std::lock_guard lock(mutex_);
+  state_->tuning = &tuning;
+  state_->ChangeTargets();
 }
 
 void Session::InputChanged(Input input, int rate) {
@@ -94,7 +110,7 @@ void Session::InputChanged(Input input, int rate) {
     try {
       detector = std::make_unique<PitchDetector>(rate);
       const std::lock_guard lock(mutex_);
-      detector->Expect(tuning::Frequencies(state_->concert_a));
+      detector->Expect(state_->Targets());
     } catch (const std::invalid_argument &) {
       input = Input::None;  // a rate nothing can read
     }
@@ -116,15 +132,15 @@ void Session::InputChanged(Input input, int rate) {
 void Session::Heard(std::span<const float> samples) {
   // The detector is the capture thread's alone: only what it found is handed over under the lock.
   PitchDetector *detector;
-  std::optional<double> concert_a;
+  std::optional<std::array<double, tuning::kStringCount>> targets;
   {
     const std::lock_guard lock(mutex_);
     detector = state_->detector.get();
-    if (state_->concert_a_changed) concert_a = state_->concert_a;
-    state_->concert_a_changed = false;
+    if (state_->targets_changed) targets = state_->Targets();
+    state_->targets_changed = false;
   }
   if (!detector) return;
-  if (concert_a) detector->Expect(tuning::Frequencies(*concert_a));
+  if (targets) detector->Expect(*targets);
   std::vector<Reading> &readings = state_->readings;
   readings.clear();
   detector->Feed(samples, [&readings](const Reading &reading) { readings.push_back(reading); });

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "listening/string_offset.h"
-#include "tuning/string_table.h"
+#include "tuning/tunings.h"
 
 namespace listening {
 
@@ -59,6 +59,7 @@ class Session {
   Session &operator=(const Session &) = delete;
 
   void SetConcertA(double concert_a);
+  void SetTuning(const tuning::Tuning &tuning);
 
   // From the capture's thread.
   void InputChanged(Input input, int rate);  // `rate` in Hz while listening

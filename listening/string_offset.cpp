@@ -17,19 +17,20 @@ Verdict VerdictFor(double cents) {
   return Verdict::InTune;
 }
 
-StringOffset OffsetFrom(const tuning::GuitarString &string, double hz, double concert_a) {
+StringOffset OffsetFrom(const tuning::GuitarString &string, double hz, double concert_a,
+                        const tuning::Tuning &tuning) {
   if (!(std::isfinite(hz) && hz > 0 && std::isfinite(concert_a) && concert_a > 0)) {
     throw std::invalid_argument("a frequency and a concert pitch must be finite and positive");
   }
-  const double target = tuning::Frequency(string, concert_a);
+  const double target = tuning::Frequency(string, tuning, concert_a);
   const double cents = Cents(hz, target);
   return {string, target, cents, VerdictFor(cents)};
 }
 
-StringOffset NearestString(double hz, double concert_a) {
-  StringOffset nearest = OffsetFrom(tuning::kStrings.front(), hz, concert_a);
+StringOffset NearestString(double hz, double concert_a, const tuning::Tuning &tuning) {
+  StringOffset nearest = OffsetFrom(tuning::kStrings.front(), hz, concert_a, tuning);
   for (const tuning::GuitarString &string : tuning::kStrings) {
-    const StringOffset offset = OffsetFrom(string, hz, concert_a);
+    const StringOffset offset = OffsetFrom(string, hz, concert_a, tuning);
     if (std::abs(offset.cents) < std::abs(nearest.cents)) nearest = offset;
   }
   return nearest;

@@ -3,9 +3,9 @@
 #include "tuning/french_number.h"
 
 namespace tuning {
-std::string Description(const GuitarString &string, double concert_a) {
-  return Ordinal(GuitaristNumber(string)) + " corde, " + string.spoken_name + ", " +
-         Hertz(Frequency(string, concert_a));
+std::string Description(const GuitarString &string, double concert_a, const Tuning &tuning) {
+  return Ordinal(GuitaristNumber(string)) + " corde, " + SpokenName(string, tuning) + ", " +
+         Hertz(Frequency(string, tuning, concert_a));
 }
 
 }  // namespace tuning

@@ -2,13 +2,14 @@
 
 #include <string>
 
-#include "tuning/string_table.h"
+#include "tuning/tunings.h"
 
 namespace tuning {
 
 // What a screen reader tells of a string's button beside its caption, in Windows-1252 text:
-// "6e corde, mi grave, 82,4 Hz", the pitch to a tenth at `concert_a`.
-std::string Description(const GuitarString &string, double concert_a = kStandardConcertA);
+// "6e corde, mi grave, 82,4 Hz", the pitch to a tenth in `tuning` at `concert_a`.
+std::string Description(const GuitarString &string, double concert_a = kStandardConcertA,
+                        const Tuning &tuning = kStandardTuning);
 
 // The same for the arpeggio's button.
 inline constexpr const char *kArpeggioDescription = "les six cordes, de la 6e \xE0 la 1re";

@@ -310,7 +310,7 @@ TEST_F(MainForm, MenusHaveTheirCommandsAndAutomaticAccessKeys) {
   const QList<QAction *> menu = menus[0]->menu()->actions();
   const QList<QAction *> option = menus[1]->menu()->actions();
   ASSERT_EQ(menu.size(), 1);
-  ASSERT_EQ(option.size(), 7);
+  ASSERT_EQ(option.size(), 8);
   EXPECT_EQ(menu[0]->text(), "&Quitter");
   EXPECT_EQ(option[0]->text(), "&Notation latine");
   EXPECT_EQ(option[1]->text(), "N&otation anglo-saxonne");
@@ -327,8 +327,10 @@ TEST_F(MainForm, MenusHaveTheirCommandsAndAutomaticAccessKeys) {
   EXPECT_EQ(option[3]->shortcut(), QKeySequence(Qt::Key_Escape));
   EXPECT_EQ(option[4]->text(), "&Diapason");
   EXPECT_NE(option[4]->menu(), nullptr);
-  EXPECT_TRUE(option[5]->isSeparator());
-  EXPECT_EQ(option[6]->text(), QString::fromUtf8("&Écouter la guitare…"));
+  EXPECT_EQ(option[5]->text(), "A&ccordage");
+  EXPECT_NE(option[5]->menu(), nullptr);
+  EXPECT_TRUE(option[6]->isSeparator());
+  EXPECT_EQ(option[7]->text(), QString::fromUtf8("&Écouter la guitare…"));
 }
 
 TEST_F(MainForm, ButtonsPlayTheirSequencesAsTheCheckBoxSays) {
