@@ -75,8 +75,9 @@ class TForm1 : public TForm {
 
   std::vector<ConcertPitchItem> concert_pitch_items_;
   std::vector<TMenuItem *> tuning_items_;  // in the order of tuning::kTunings
-  double concert_a_ = tuning::kStandardConcertA;  // each run starts at the standard
-  const tuning::Tuning *tuning_ = &tuning::kStandardTuning;  // and in standard tuning
+  // Each run starts at the standard concert pitch, in standard tuning.
+  double concert_a_ = tuning::kStandardConcertA;
+  const tuning::Tuning *tuning_ = &tuning::kStandardTuning;
   tuning::Notation notation_ = tuning::Notation::Letter;
   std::unique_ptr<TListeningForm> listening_;
 };

@@ -69,9 +69,10 @@ struct Session::State {
     }
     pitched_frame = reading.end_frame;
     // A note's string is the one nearest its first reading, until the next note.
-    const StringOffset offset = reading.note == note_number && note
-                                    ? OffsetFrom(note->offset.string, reading.hz, concert_a, *tuning)
-                                    : NearestString(reading.hz, concert_a, *tuning);
+    const StringOffset offset =
+        reading.note == note_number && note
+            ? OffsetFrom(note->offset.string, reading.hz, concert_a, *tuning)
+            : NearestString(reading.hz, concert_a, *tuning);
     note_number = reading.note;
     note = HeardNote{.offset = offset, .hz = reading.hz, .sounding = true};
     note_frame = reading.end_frame;

@@ -36,8 +36,8 @@ const WhiteKey *WhiteKeyAt(int pitch_class) {
 
 struct Spelling {
   const WhiteKey &key;
-  const char *sign;     // "", "#" or "b"
-  const char *spoken;   // "", " dièse" or " bémol"
+  const char *sign;    // "", "#" or "b"
+  const char *spoken;  // "", " dièse" or " bémol"
 };
 
 // A black key is never at either end of an octave (no B#, no Cb), so its octave is its white

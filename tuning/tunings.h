@@ -13,7 +13,7 @@ namespace tuning {
 // A way to tune the six strings: each string's note, in semitones from its note in standard
 // tuning, so that each plays its own standard reference note resampled.
 struct Tuning {
-  const char *caption;  // its menu command, Windows-1252
+  const char *caption;                      // its menu command, Windows-1252
   std::array<int, kStringCount> semitones;  // in position order: the low E first
   // Spelt as guitarists write the tuning: flats for a guitar lowered as a whole (Eb Ab Db Gb Bb
   // Eb), sharps for the open chords' thirds (F# in open D, G# in open E).

@@ -5,6 +5,7 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QMenu>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTest>
@@ -236,6 +237,19 @@ TEST_F(HeardReading, GrowsWithItsWindowAndKeepsEverythingWholeAtItsLeastSize) {
   EXPECT_EQ(WidgetOf(*listening_->Needle1)->height(), 2 * small_needle.height());
   EXPECT_EQ(WidgetOf(*listening_->Reading1)->font().pixelSize(), 2 * small_font);
   ExpectNothingCut(*listening_);
+}
+
+// The window names the strings of the tuning in force, as the main window's buttons do.
+TEST_F(HeardReading, NamesTheStringOfTheTuningChosen) {
+  QAction *drop_d = ActionOf(*form_->Accordage1)->menu()->actions()[1];
+  ASSERT_EQ(drop_d->text().remove('&'), QString::fromUtf8("Ré grave (drop D)"));
+  drop_d->trigger();
+  Hear(Pluck(440.0 * std::exp2(-31 / 12.0), 0.0));
+  ASSERT_TRUE(WaitFor([&] { return Reads("D1, 6e corde, juste"); }))
+      << listening_->Reading1->Caption();
+  form_->Notationlatine1->Click();
+  ASSERT_TRUE(WaitFor([&] { return Reads("r\xE9" "1, 6e corde, juste"); }))
+      << listening_->Reading1->Caption();
 }
 
 }  // namespace

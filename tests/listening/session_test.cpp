@@ -9,6 +9,7 @@
 #include "listening/session.h"
 #include "tests/listening/signals.h"
 #include "tuning/string_table.h"
+#include "tuning/tunings.h"
 
 namespace {
 
@@ -79,6 +80,38 @@ TEST(Session, KeepsTheLastReadingOnceTheNoteHasDiedAndTracesTheLastTenSeconds) {
   EXPECT_LE(snapshot.trace.front().seconds_ago, Session::kTraceSeconds);
   EXPECT_GE(snapshot.trace.back().seconds_ago, snapshot.note->seconds_ago);
   EXPECT_LE(snapshot.trace.size(), std::size_t(Session::kTraceSeconds / Session::kTraceStepSeconds) + 1);
+}
+
+// A guitar in drop D: its low D is the 6th string in tune, not a low E two semitones flat; and
+// the same string in standard tuning again, once the tuning is changed back.
+TEST(Session, ReadsTheStringsOfTheTuningInForce) {
+  const tuning::Tuning &drop_d = tuning::kTunings[1];
+  Session session;
+  session.SetTuning(drop_d);
+  session.InputChanged(Input::Listening, kRate);
+  const double low_d = 440.0 * std::exp2(-31 / 12.0);
+  int shown = 0;
+  Feed(session,
+       listening_test::AfterSilence(listening_test::PluckedNote({.hz = low_d}, 1.5, kRate), 0.3,
+                                    kRate),
+       [&](const listening::Snapshot &snapshot) {
+         if (!snapshot.note || !snapshot.note->sounding) return;
+         ++shown;
+         EXPECT_EQ(snapshot.note->offset.string.position, 1);
+         EXPECT_NEAR(snapshot.note->offset.target_hz, low_d, 1e-9);
+         EXPECT_NEAR(snapshot.note->offset.cents, 0.0, 1.0);
+       });
+  EXPECT_GT(shown, 20);
+
+  session.SetTuning(tuning::kStandardTuning);
+  EXPECT_FALSE(session.Latest().note) << "a reading against the former tuning was kept";
+  const double low_e = 440.0 * std::exp2(-29 / 12.0) * std::exp2(-5.0 / 1200);
+  listening::Snapshot last;
+  Feed(session, listening_test::PluckedNote({.hz = low_e}, 1.0, kRate),
+       [&](const listening::Snapshot &snapshot) { last = snapshot; });
+  ASSERT_TRUE(last.note);
+  EXPECT_EQ(last.note->offset.string.position, 1);
+  EXPECT_NEAR(last.note->offset.cents, -5.0, 1.0);
 }
 
 }  // namespace
