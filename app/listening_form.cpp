@@ -6,6 +6,7 @@
 
 #include "listening/reading_text.h"
 #include "platform/sound/capture.h"
+#include "tuning/note_name.h"
 #include "tuning/playback.h"
 
 namespace {
@@ -14,6 +15,8 @@ const std::string kNoInputText = std::string(listening::kNoInputText) +
                                  " : choisissez une entr\xE9"
                                  "e dans les r\xE9glages du son du bureau";
 constexpr const char *kTooWeakText = "Signal trop faible";
+// Any note is named as tuners name it, with sharps.
+constexpr tuning::Accidental kAnyNoteAccidental = tuning::Accidental::Sharp;
 
 struct VerdictLook {
   const char *words;
@@ -114,6 +117,7 @@ void TListeningForm::FormCreate(TObject *) {
   Trace1->SetSpan(listening::Session::kTraceSeconds);
   Level1->SetCaption(LevelName());
   Play1->SetEnabled(false);
+  Cordes1->SetChecked(true);
   // The reading holds the focus, so that a screen reader tells it as it changes.
   Reading1->SetTabStop(true);
   AddShortCut(scCtrl | 'W', [this](TObject *) { Close(); });
@@ -130,6 +134,7 @@ void TListeningForm::Listen(const TForm &beside, tuning::Notation notation, doub
   if (!session_) {
     session_ = std::make_unique<listening::Session>(concert_a_);
     session_->SetTuning(tuning);
+    session_->SetTargets(targets_);
     input_ = ListeningInput()(*session_);
     Timer1->SetEnabled(true);
   }
@@ -181,8 +186,13 @@ void TListeningForm::ShowNoReading(listening::Input input) {
 void TListeningForm::ShowReading(const listening::HeardNote &note, listening::Input input) {
   const listening::StringOffset &offset = note.offset;
   const bool past = !note.sounding || input != listening::Input::Listening;
+  // Any note has no string of its own to play.
+  const bool any_note = targets_ == listening::Targets::AnyNote;
   const std::string sentence =
-      listening::Sentence(offset, tuning::Label(offset.string, *tuning_, notation_).c_str());
+      any_note
+          ? listening::NoteSentence(
+                offset, tuning::NoteLabel(offset.semitones_from_a4, notation_, kAnyNoteAccidental))
+          : listening::Sentence(offset, tuning::Label(offset.string, *tuning_, notation_).c_str());
   const VerdictLook look = LookOf(offset.verdict);
   Reading1->SetCaption(sentence);
   Reading1->SetTone(past ? tnFaded : tnPlain);
@@ -196,8 +206,12 @@ void TListeningForm::ShowReading(const listening::HeardNote &note, listening::In
   Figures1->SetCaption(listening::Figures(offset, note.hz, concert_a_));
   Figures1->SetTone(past ? tnFaded : tnPlain);
   Needle1->SetPosition(offset.cents, past);
-  heard_string_ = offset.string.position;
-  Play1->SetEnabled(true);
+  if (any_note) {
+    heard_string_.reset();
+  } else {
+    heard_string_ = offset.string.position;
+  }
+  Play1->SetEnabled(heard_string_.has_value());
   Say(input == listening::Input::Listening ? sentence : status);
 }
 
@@ -219,6 +233,22 @@ void TListeningForm::Play1Click(TObject *) {
 void TListeningForm::SetConcertA(double concert_a) {
   concert_a_ = concert_a;
   if (session_) session_->SetConcertA(concert_a);
+}
+
+void TListeningForm::Cordes1Click(TObject *) {
+  SetTargets(listening::Targets::Strings);
+}
+
+void TListeningForm::Chromatique1Click(TObject *) {
+  SetTargets(listening::Targets::AnyNote);
+}
+
+// What was heard against the former targets is not shown against the new ones.
+void TListeningForm::SetTargets(listening::Targets targets) {
+  targets_ = targets;
+  heard_string_.reset();
+  Play1->SetEnabled(false);
+  if (session_) session_->SetTargets(targets);
 }
 
 void TListeningForm::SetTuning(const tuning::Tuning &tuning) {

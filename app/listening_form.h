@@ -25,13 +25,17 @@ class TListeningForm : public TForm {
   TTuningNeedle *Needle1 = nullptr;
   TTuningTrace *Trace1 = nullptr;  // the latest seconds of readings, under the needle
   TLevelMeter *Level1 = nullptr;
-  TLabel *Weak1 = nullptr;   // a sound heard too weakly to read
-  TButton *Play1 = nullptr;  // the reference note of the string last heard
-  TTimer *Timer1 = nullptr;  // shows the latest snapshot, twenty times a second
+  TLabel *Weak1 = nullptr;               // a sound heard too weakly to read
+  TButton *Play1 = nullptr;              // the reference note of the string last heard
+  TRadioButton *Cordes1 = nullptr;       // measured against the strings of the tuning
+  TRadioButton *Chromatique1 = nullptr;  // or against any note
+  TTimer *Timer1 = nullptr;              // shows the latest snapshot, twenty times a second
 
   void FormCreate(TObject *Sender);
   void Timer1Timer(TObject *Sender);
   void Play1Click(TObject *Sender);
+  void Cordes1Click(TObject *Sender);
+  void Chromatique1Click(TObject *Sender);
 
   // Shows the window beside `beside` and listens; the strings are named in `notation` and
   // measured in `tuning` against `concert_a`, which the main window may change meanwhile.
@@ -43,6 +47,7 @@ class TListeningForm : public TForm {
 
  private:
   void StopListening();
+  void SetTargets(listening::Targets targets);
   void ShowNoReading(listening::Input input);
   void ShowReading(const listening::HeardNote &note, listening::Input input);
   void Say(const std::string &sentence);
@@ -52,6 +57,7 @@ class TListeningForm : public TForm {
   tuning::Notation notation_ = tuning::Notation::Letter;
   double concert_a_ = tuning::kStandardConcertA;
   const tuning::Tuning *tuning_ = &tuning::kStandardTuning;
+  listening::Targets targets_ = listening::Targets::Strings;  // each window opens on the strings
   std::optional<int> heard_string_;  // the position of the string last heard
   std::string said_;                 // what screen readers were last told
   long long said_at_ms_ = 0;

@@ -12,20 +12,27 @@ std::string CentsInWords(double cents) {
   return tuning::FixedTenths(std::abs(cents)) + " cents";
 }
 
+std::string VerdictInWords(const StringOffset &offset) {
+  switch (offset.verdict) {
+    case Verdict::InTune:
+      break;
+    case Verdict::TooLow:
+      return CentsInWords(offset.cents) + " trop bas";
+    case Verdict::TooHigh:
+      return CentsInWords(offset.cents) + " trop haut";
+  }
+  return "juste";
+}
+
 }  // namespace
 
 std::string Sentence(const StringOffset &offset, const char *label) {
-  std::string sentence = std::string(label) + ", " +
-                         tuning::Ordinal(tuning::GuitaristNumber(offset.string)) + " corde, ";
-  switch (offset.verdict) {
-    case Verdict::InTune:
-      return sentence + "juste";
-    case Verdict::TooLow:
-      return sentence + CentsInWords(offset.cents) + " trop bas";
-    case Verdict::TooHigh:
-      return sentence + CentsInWords(offset.cents) + " trop haut";
-  }
-  return sentence;
+  return std::string(label) + ", " + tuning::Ordinal(tuning::GuitaristNumber(offset.string)) +
+         " corde, " + VerdictInWords(offset);
+}
+
+std::string NoteSentence(const StringOffset &offset, const std::string &label) {
+  return label + ", " + VerdictInWords(offset);
 }
 
 std::string Figures(const StringOffset &offset, double heard_hz, double concert_a) {

@@ -20,19 +20,25 @@ enum class Input {
   Listening,  // samples come
 };
 
-// The string last heard and how far it is from its note.
+// What the input is measured against.
+enum class Targets {
+  Strings,  // the six strings of the tuning
+  AnyNote,  // the nearest note of the twelve-tone scale, from 30 Hz to 1.4 kHz
+};
+
+// The string (or note) last heard and how far it is from its note.
 struct HeardNote {
   StringOffset offset;
-  double hz = 0.0;             // the fundamental partial heard
-  bool sounding = false;       // false once the note has died: the last reading, kept
-  double seconds_ago = 0.0;    // since that reading; 0 while the note sounds
+  double hz = 0.0;           // the fundamental partial heard
+  bool sounding = false;     // false once the note has died: the last reading, kept
+  double seconds_ago = 0.0;  // since that reading; 0 while the note sounds
 };
 
 // One reading of the trace, the latest last.
 struct TracePoint {
   double seconds_ago = 0.0;
   double cents = 0.0;  // from the string then heard
-  int position = 0;    // that string, 1 to 6
+  int position = 0;    // that string, 1 to 6; reading any note, the note, from A4
 };
 
 // What the window shows at one moment.
@@ -60,6 +66,7 @@ class Session {
 
   void SetConcertA(double concert_a);
   void SetTuning(const tuning::Tuning &tuning);
+  void SetTargets(Targets targets);
 
   // From the capture's thread.
   void InputChanged(Input input, int rate);  // `rate` in Hz while listening

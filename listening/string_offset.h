@@ -11,9 +11,11 @@ inline constexpr double kInTuneCents = 2.0;  // either way, inclusive
 enum class Verdict { InTune, TooLow, TooHigh };
 
 struct StringOffset {
-  tuning::GuitarString string{};  // the nearest of the six, in cents
-  double target_hz = 0.0;         // its pitch in the tuning and at the concert A given
-  double cents = 0.0;             // from the target: negative below, positive above
+  tuning::GuitarString
+      string{};               // the nearest of the six, in cents; none (position 0) for any note
+  int semitones_from_a4 = 0;  // the target's note
+  double target_hz = 0.0;     // its pitch in the tuning and at the concert A given
+  double cents = 0.0;         // from the target: negative below, positive above
   Verdict verdict = Verdict::InTune;
 };
 
@@ -33,5 +35,12 @@ struct StringOffset {
 // finite and positive; throws std::invalid_argument otherwise.
 [[nodiscard]] StringOffset NearestString(double hz, double concert_a = tuning::kStandardConcertA,
                                          const tuning::Tuning &tuning = tuning::kStandardTuning);
+
+// How far `hz` is from the note `semitones_from_a4` at `concert_a`, whatever the strings. Both
+// must be finite and positive; throws std::invalid_argument otherwise.
+[[nodiscard]] StringOffset OffsetFromNote(int semitones_from_a4, double hz, double concert_a);
+
+// The same from the note of the twelve-tone scale nearest to `hz`.
+[[nodiscard]] StringOffset NearestNote(double hz, double concert_a);
 
 }  // namespace listening

@@ -135,6 +135,24 @@ void TCheckBox::ShowCaption() {
   CheckBoxOf(*this)->setText(Literally(Caption()));
 }
 
+TRadioButton::TRadioButton(TForm &form)
+    : TControl(std::make_unique<Widget>(new QRadioButton(ClientOf(form)))) {
+  QObject::connect(RadioButtonOf(*this), &QRadioButton::clicked, Widget::Of(*this).receiver.get(),
+                   [this] { ui::HandleEvent(OnClick, this); });
+}
+
+bool TRadioButton::Checked() const {
+  return RadioButtonOf(*this)->isChecked();
+}
+
+void TRadioButton::SetChecked(bool checked) {
+  RadioButtonOf(*this)->setChecked(checked);
+}
+
+void TRadioButton::ShowCaption() {
+  RadioButtonOf(*this)->setText(FromWindows1252(Caption()));
+}
+
 TLabel::TLabel(TForm &form) : TControl(std::make_unique<Widget>(new QLabel(ClientOf(form)))) {
   auto *label = static_cast<QLabel *>(WidgetOf(*this));
   label->setTextFormat(Qt::PlainText);
@@ -198,8 +216,7 @@ TLevelMeter::TLevelMeter(TForm &form)
 // In steps of 3 dB: finer, the bar would be drawn again at every frame for the noise's flicker.
 void TLevelMeter::SetLevel(double db) {
   constexpr double kStepDb = 3.0;
-  const int shown =
-      int(kStepDb * std::round(std::clamp(db, double(kFloorDb), 0.0) / kStepDb));
+  const int shown = int(kStepDb * std::round(std::clamp(db, double(kFloorDb), 0.0) / kStepDb));
   static_cast<QProgressBar *>(WidgetOf(*this))->setValue(shown);
 }
 

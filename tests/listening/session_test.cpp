@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "listening/session.h"
@@ -115,3 +117,49 @@ TEST(Session, ReadsTheStringsOfTheTuningInForce) {
 }
 
 }  // namespace
+
+// Reading any note: a bass's low notes to a guitar's high frets, named by the nearest note of the
+// scale and the cents from it, whatever the strings.
+struct AnyNote {
+  const char *name;
+  int semitones_from_a4;
+  double cents;
+};
+
+void PrintTo(const AnyNote &note, std::ostream *out) {
+  *out << note.name;
+}
+
+class SessionReadingAnyNote : public testing::TestWithParam<AnyNote> {};
+
+TEST_P(SessionReadingAnyNote, NamesTheNearestNoteAndItsCents) {
+  const AnyNote &row = GetParam();
+  Session session(442.0);
+  session.SetTargets(listening::Targets::AnyNote);
+  session.InputChanged(Input::Listening, kRate);
+  const double hz = 442.0 * std::exp2(row.semitones_from_a4 / 12.0 + row.cents / 1200);
+  int shown = 0;
+  Feed(
+      session,
+      listening_test::AfterSilence(listening_test::PluckedNote({.hz = hz}, 1.5, kRate), 0.3, kRate),
+      [&](const listening::Snapshot &snapshot) {
+        if (!snapshot.note || !snapshot.note->sounding) return;
+        ++shown;
+        EXPECT_EQ(snapshot.note->offset.semitones_from_a4, row.semitones_from_a4);
+        EXPECT_EQ(snapshot.note->offset.string.position, 0) << "a note read as a string";
+        EXPECT_NEAR(snapshot.note->offset.cents, row.cents, 1.0);
+      });
+  EXPECT_GT(shown, 20);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    AcrossTheRange, SessionReadingAnyNote,
+    testing::Values(AnyNote{"BassLowB", -46, 8.0},     AnyNote{"BassLowE", -41, -12.0},
+                    AnyNote{"BassA", -36, 0.0},        AnyNote{"LowEString", -29, 30.0},
+                    AnyNote{"FrettedF", -28, -40.0},   AnyNote{"HarmonicOfA", -12, 3.0},
+                    AnyNote{"UkuleleC", -9, -6.0},     AnyNote{"MiddleA", 0, 15.0},
+                    AnyNote{"TwelfthFretE", 7, -2.5},  AnyNote{"HighFretA", 12, 5.0},
+                    AnyNote{"HighestFretE", 19, -20.0}, AnyNote{"TopOfRange", 20, -20.0}),
+    [](const auto &info) { return std::string(info.param.name); });
+// clang-format on
