@@ -15,8 +15,6 @@ constexpr double kHighestPartialHz = 1500.0;  // the band kept, and the partials
 // A range reaching higher keeps a wider band, for the upper partials of its highest note (two are
 // not enough to tell it from the octave below), and is analysed at a rate as many times higher.
 constexpr double kPartialsOfHighest = 3.5;
-// A first reading covers at least this many periods of the lowest note read.
-constexpr double kShortestStretchPeriods = 3.0;
 constexpr float kLoudestSample = 1e6f;  // beyond, clipped: squares stay far from overflowing
 constexpr double kQuietestNote = 1e-8;  // mean square of the stretch (-80 dBFS): below, silence
 constexpr double kPeriodStretchSeconds = 0.2;  // the latest part of the stretch YIN reads
@@ -56,8 +54,7 @@ PitchDetector::PitchDetector(int rate, Range range)
       decimator_(rate, DecimationFactor(rate, partial_band_), partial_band_),
       analysis_rate_(double(rate) / decimator_.factor()),
       hop_(Samples(analysis_rate_, kReadingSeconds)),
-      shortest_(Samples(analysis_rate_, std::max(kShortestStretchSeconds,
-                                                 kShortestStretchPeriods / range.lowest_hz))),
+      shortest_(Samples(analysis_rate_, range.shortest_stretch_seconds)),
       recent_(Samples(analysis_rate_, kLongestStretchSeconds)),
       periods_(analysis_rate_, range.lowest_hz, range.highest_hz),
       spectrum_(analysis_rate_, recent_.size()),

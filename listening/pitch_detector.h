@@ -33,18 +33,19 @@ namespace listening {
 // nothing once constructed.
 class PitchDetector {
  public:
-  // The fundamentals read, in Hz.
+  // The fundamentals read, in Hz, and how much of a note is heard before its first reading: a
+  // few periods of the lowest.
   struct Range {
     double lowest_hz;
     double highest_hz;
+    double shortest_stretch_seconds;
   };
-  static constexpr Range kGuitarStrings{60.0, 400.0};
-  static constexpr Range kAnyNote{30.0, 1400.0};  // a bass's low B to a guitar's high frets
+  static constexpr Range kGuitarStrings{60.0, 400.0, 0.05};
+  static constexpr Range kAnyNote{30.0, 1400.0, 0.14};  // a bass's low B to a guitar's high frets
 
   static constexpr int kLowestRate = 8000;
   static constexpr int kHighestRate = 192000;
-  static constexpr double kReadingSeconds = 0.0125;        // between readings
-  static constexpr double kShortestStretchSeconds = 0.05;  // heard before the first choice
+  static constexpr double kReadingSeconds = 0.0125;  // between readings
   static constexpr double kLongestStretchSeconds = 0.4;
   static constexpr int kSureReadings = 2;
   static constexpr int kLetGoReadings = 40;
