@@ -57,7 +57,7 @@ class TListeningForm : public TForm {
   tuning::Notation notation_ = tuning::Notation::Letter;
   double concert_a_ = tuning::kStandardConcertA;
   const tuning::Tuning *tuning_ = &tuning::kStandardTuning;
-  listening::Targets targets_ = listening::Targets::Strings;  // each window opens on the strings
+  listening::Targets targets_ = listening::Targets::Strings;  // until the guitarist chooses
   std::optional<int> heard_string_;  // the position of the string last heard
   std::string said_;                 // what screen readers were last told
   long long said_at_ms_ = 0;

@@ -19,8 +19,7 @@ constexpr double kTooWeakAfterSeconds = 0.5;
 // Where the partials leave a note's octave in doubt: any octave, reading any note.
 void Expect(PitchDetector &detector, Targets targets,
             const std::array<double, tuning::kStringCount> &strings_hz) {
-  detector.Expect(targets == Targets::AnyNote ? std::span<const double>()
-                                              : std::span(strings_hz));
+  detector.Expect(targets == Targets::AnyNote ? std::span<const double>() : std::span(strings_hz));
 }
 
 double Decibels(double amplitude) {
@@ -33,7 +32,7 @@ struct Session::State {
   double concert_a;
   const tuning::Tuning *tuning = &tuning::kStandardTuning;
   Targets targets = Targets::Strings;
-  bool targets_changed = false;  // the concert A or the tuning, since the detector last heard
+  bool targets_changed = false;  // the concert A, tuning or targets, since the detector heard
   bool range_changed = false;    // the targets, since the detector was made
 
   std::array<double, tuning::kStringCount> StringsHz() const {
