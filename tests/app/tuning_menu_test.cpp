@@ -68,6 +68,9 @@ TEST_F(TuningMenu, OffersEveryTuningExclusivelyStartingInStandard) {
   }
   EXPECT_EQ(Checked(), std::vector<QString>{"Standard"});
   EXPECT_EQ(&form_->Tuning(), &tuning::kStandardTuning);
+  // From the keyboard: Alt+O, C, R.
+  EXPECT_EQ(ActionOf(*form_->Accordage1)->text(), "A&ccordage");
+  EXPECT_EQ(choices[1]->text(), QString::fromUtf8("&Ré grave (drop D)"));
   for (int i = choices.size() - 1; i >= 0; --i) {
     choices[i]->trigger();
     EXPECT_EQ(Checked(), std::vector<QString>{QString::fromUtf8(kExpectedTunings[i].caption)});
