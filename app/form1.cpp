@@ -9,6 +9,7 @@
 #include "tuning/french_number.h"
 #include "tuning/playback.h"
 #include "tuning/string_table.h"
+#include "tuning/tunings.h"
 
 TForm1 *Form1 = nullptr;
 
@@ -23,9 +24,7 @@ std::array<TButton *, tuning::kStringCount> StringButtons(TForm1 &form) {
 // Screen readers are told which of the two commands is in force, as nothing shows it.
 void TForm1::ShowNotation(tuning::Notation notation) {
   notation_ = notation;
-  const tuning::LabelSet labels = tuning::Labels(notation);
-  const auto buttons = StringButtons(*this);
-  for (int i = 0; i < tuning::kStringCount; ++i) buttons[i]->SetCaption(labels[i]);
+  CaptionStrings();
   const auto in_force = [notation](tuning::Notation shown) {
     return shown == notation ? tuning::kNotationInForceDescription : "";
   };
@@ -38,6 +37,8 @@ void TForm1::FormCreate(TObject *) {
   ShowNotation(tuning::Notation::Letter);
   AddConcertPitchChoices();
   SetConcertA(tuning::kStandardConcertA);
+  AddTuningChoices();
+  SetTuning(tuning::kStandardTuning);
   Button7->SetDescription(tuning::kArpeggioDescription);
 }
 
@@ -54,14 +55,34 @@ void TForm1::AddConcertPitchChoices() {
   Autre1->OnClick = [this](TObject *sender) { Autre1Click(sender); };
 }
 
-// Screen readers tell each string by its number, name and pitch at the concert A in force, as
-// guitarists name them.
-void TForm1::SetConcertA(double concert_a) {
-  concert_a_ = concert_a;
+void TForm1::AddTuningChoices() {
+  for (const tuning::Tuning &choice : tuning::kTunings) {
+    TMenuItem *item = Accordage1->Add(choice.caption);
+    item->SetRadioItem(true);
+    item->OnClick = [this](TObject *sender) { AccordageClick(sender); };
+    tuning_items_.push_back(item);
+  }
+}
+
+void TForm1::CaptionStrings() {
   const auto buttons = StringButtons(*this);
   for (int i = 0; i < tuning::kStringCount; ++i) {
-    buttons[i]->SetDescription(tuning::Description(tuning::kStrings[i], concert_a));
+    buttons[i]->SetCaption(tuning::Label(tuning::kStrings[i], *tuning_, notation_));
   }
+}
+
+// Screen readers tell each string by its number, name and pitch in the tuning and at the concert
+// A in force, as guitarists name them.
+void TForm1::DescribeStrings() {
+  const auto buttons = StringButtons(*this);
+  for (int i = 0; i < tuning::kStringCount; ++i) {
+    buttons[i]->SetDescription(tuning::Description(tuning::kStrings[i], concert_a_, *tuning_));
+  }
+}
+
+void TForm1::SetConcertA(double concert_a) {
+  concert_a_ = concert_a;
+  DescribeStrings();
   if (listening_) listening_->SetConcertA(concert_a);
   TMenuItem *checked = Autre1;
   for (const ConcertPitchItem &choice : concert_pitch_items_) {
@@ -70,26 +91,34 @@ void TForm1::SetConcertA(double concert_a) {
   checked->SetChecked(true);
 }
 
+void TForm1::SetTuning(const tuning::Tuning &chosen) {
+  tuning_ = &chosen;
+  CaptionStrings();
+  DescribeStrings();
+  if (listening_) listening_->SetTuning(chosen);
+  tuning_items_[&chosen - tuning::kTunings.data()]->SetChecked(true);
+}
+
 void TForm1::Button1Click(TObject *) {
-  tuning::PlayStringSequence(1, CheckBox1->Checked(), concert_a_);
+  tuning::PlayStringSequence(1, CheckBox1->Checked(), concert_a_, *tuning_);
 }
 void TForm1::Button2Click(TObject *) {
-  tuning::PlayStringSequence(2, CheckBox1->Checked(), concert_a_);
+  tuning::PlayStringSequence(2, CheckBox1->Checked(), concert_a_, *tuning_);
 }
 void TForm1::Button3Click(TObject *) {
-  tuning::PlayStringSequence(3, CheckBox1->Checked(), concert_a_);
+  tuning::PlayStringSequence(3, CheckBox1->Checked(), concert_a_, *tuning_);
 }
 void TForm1::Button4Click(TObject *) {
-  tuning::PlayStringSequence(4, CheckBox1->Checked(), concert_a_);
+  tuning::PlayStringSequence(4, CheckBox1->Checked(), concert_a_, *tuning_);
 }
 void TForm1::Button5Click(TObject *) {
-  tuning::PlayStringSequence(5, CheckBox1->Checked(), concert_a_);
+  tuning::PlayStringSequence(5, CheckBox1->Checked(), concert_a_, *tuning_);
 }
 void TForm1::Button6Click(TObject *) {
-  tuning::PlayStringSequence(6, CheckBox1->Checked(), concert_a_);
+  tuning::PlayStringSequence(6, CheckBox1->Checked(), concert_a_, *tuning_);
 }
 void TForm1::Button7Click(TObject *) {
-  tuning::PlayArpeggioSequence(CheckBox1->Checked(), concert_a_);
+  tuning::PlayArpeggioSequence(CheckBox1->Checked(), concert_a_, *tuning_);
 }
 
 void TForm1::Quitter1Click(TObject *) {
@@ -114,6 +143,12 @@ void TForm1::DiapasonClick(TObject *Sender) {
   }
 }
 
+void TForm1::AccordageClick(TObject *Sender) {
+  for (std::size_t i = 0; i < tuning_items_.size(); ++i) {
+    if (tuning_items_[i] == Sender) SetTuning(tuning::kTunings[i]);
+  }
+}
+
 // A value the dialog refuses is never taken; cancelled, the concert A in force stays.
 void TForm1::Autre1Click(TObject *) {
   std::string typed = tuning::Tenths(concert_a_);
@@ -127,5 +162,5 @@ void TForm1::Autre1Click(TObject *) {
 
 void TForm1::Ecouterlaguitare1Click(TObject *) {
   if (!listening_) listening_ = NewForm<TListeningForm>(this);
-  listening_->Listen(*this, notation_, concert_a_);
+  listening_->Listen(*this, notation_, concert_a_, *tuning_);
 }

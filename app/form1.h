@@ -6,7 +6,7 @@
 #include "app/listening_form.h"
 #include "platform/ui/components.h"
 #include "platform/ui/form.h"
-#include "tuning/string_table.h"
+#include "tuning/tunings.h"
 
 // The main window: seven buttons, the repeat check box, a line of text and the menu bar. Its
 // layout is data (form1_layout.cpp); here are its controls and handlers.
@@ -31,6 +31,7 @@ class TForm1 : public TForm {
   TMenuItem *Arreterleson1 = nullptr;
   TMenuItem *Diapason1 = nullptr;
   TMenuItem *Autre1 = nullptr;
+  TMenuItem *Accordage1 = nullptr;
   TMenuItem *N2 = nullptr;
   TMenuItem *Ecouterlaguitare1 = nullptr;
   TLabel *Label2 = nullptr;
@@ -50,9 +51,11 @@ class TForm1 : public TForm {
   void Arreterleson1Click(TObject *Sender);
   void DiapasonClick(TObject *Sender);  // one of the listed concert pitches
   void Autre1Click(TObject *Sender);
+  void AccordageClick(TObject *Sender);  // one of the tunings
   void Ecouterlaguitare1Click(TObject *Sender);
 
   double ConcertA() const { return concert_a_; }
+  const tuning::Tuning &Tuning() const { return *tuning_; }
   // Made when first asked for: nothing of it costs anything before.
   TListeningForm *ListeningForm() const { return listening_.get(); }
 
@@ -63,11 +66,18 @@ class TForm1 : public TForm {
   };
 
   void AddConcertPitchChoices();
+  void AddTuningChoices();
   void SetConcertA(double concert_a);
+  void SetTuning(const tuning::Tuning &tuning);
   void ShowNotation(tuning::Notation notation);
+  void CaptionStrings();
+  void DescribeStrings();
 
   std::vector<ConcertPitchItem> concert_pitch_items_;
-  double concert_a_ = tuning::kStandardConcertA;  // each run starts at the standard
+  std::vector<TMenuItem *> tuning_items_;  // in the order of tuning::kTunings
+  // Each run starts at the standard concert pitch, in standard tuning.
+  double concert_a_ = tuning::kStandardConcertA;
+  const tuning::Tuning *tuning_ = &tuning::kStandardTuning;
   tuning::Notation notation_ = tuning::Notation::Letter;
   std::unique_ptr<TListeningForm> listening_;
 };

@@ -30,6 +30,7 @@ const TFormLayout<TForm1> &StoredLayout<TForm1>() {
               {&TForm1::N1, "-"},
               {&TForm1::Arreterleson1, "Arr\xEAter le son", &TForm1::Arreterleson1Click, VK_ESCAPE},
               {&TForm1::Diapason1, "Diapason"},
+              {&TForm1::Accordage1, "Accordage"},
               {&TForm1::N2, "-"},
               {&TForm1::Ecouterlaguitare1, "\xC9" "couter la guitare\x85", &TForm1::Ecouterlaguitare1Click}}},
       },

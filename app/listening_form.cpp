@@ -7,6 +7,7 @@
 #include "listening/reading_text.h"
 #include "platform/sound/capture.h"
 #include "tuning/concert_pitch.h"
+#include "tuning/note_name.h"
 #include "tuning/playback.h"
 
 namespace {
@@ -15,6 +16,8 @@ const std::string kNoInputText = std::string(listening::kNoInputText) +
                                  " : choisissez une entr\xE9"
                                  "e dans les r\xE9glages du son du bureau";
 constexpr const char *kTooWeakText = "Signal trop faible";
+// Any note is named as tuners name it, with sharps.
+constexpr tuning::Accidental kAnyNoteAccidental = tuning::Accidental::Sharp;
 
 struct VerdictLook {
   const char *words;
@@ -125,6 +128,7 @@ void TListeningForm::FormCreate(TObject *) {
   Trace1->SetSpan(listening::Session::kTraceSeconds);
   Level1->SetCaption(LevelName());
   Play1->SetEnabled(false);
+  Cordes1->SetChecked(true);
   // The reading holds the focus, where a screen reader reads it when asked; Announcement1 tells
   // it unasked as it changes.
   Reading1->SetTabStop(true);
@@ -134,12 +138,16 @@ void TListeningForm::FormCreate(TObject *) {
   OnCloseRequest = [this] { StopListening(); };
 }
 
-void TListeningForm::Listen(const TForm &beside, tuning::Notation notation, double concert_a) {
+void TListeningForm::Listen(const TForm &beside, tuning::Notation notation, double concert_a,
+                            const tuning::Tuning &tuning) {
   notation_ = notation;
   concert_a_ = concert_a;
+  tuning_ = &tuning;
   if (!session_) {
     session_ = std::make_unique<listening::Session>(concert_a_);
     announcer_ = {};
+    session_->SetTuning(tuning);
+    session_->SetTargets(targets_);
     input_ = ListeningInput()(*session_);
     Timer1->SetEnabled(true);
   }
@@ -174,7 +182,8 @@ void TListeningForm::Timer1Timer(TObject *) {
     ShowNoReading(heard.input);
   }
   const double seconds = double(NowMilliseconds()) / 1000;
-  if (std::optional<std::string> said = announcer_.Next(heard, notation_, seconds)) {
+  const auto name = [this](const listening::StringOffset &offset) { return SpokenName(offset); };
+  if (std::optional<std::string> said = announcer_.Next(heard, name, seconds)) {
     Announcement1->Say(*said);
   }
 }
@@ -197,12 +206,29 @@ void TListeningForm::ShowNoReading(listening::Input input) {
 }
 
 // A reading stays until the next one: once its note has died, or the input gone, as past.
+// The note heard named for the ear as the window names it: its string in the tuning, or itself.
+std::string TListeningForm::SpokenName(const listening::StringOffset &offset) const {
+  if (targets_ == listening::Targets::AnyNote) {
+    return tuning::NoteLabel(offset.semitones_from_a4, notation_, kAnyNoteAccidental);
+  }
+  return listening::SpokenStringName(offset,
+                                     tuning::Label(offset.string, *tuning_, notation_).c_str());
+}
+
+std::string TListeningForm::SpokenSentence(const listening::StringOffset &offset) const {
+  return SpokenName(offset) + ", " + listening::SpokenOffset(offset);
+}
+
 void TListeningForm::ShowReading(const listening::HeardNote &note, listening::Input input) {
   const listening::StringOffset &offset = note.offset;
   const bool past = !note.sounding || input != listening::Input::Listening;
-  const char *label = notation_ == tuning::Notation::Letter ? offset.string.letter_label
-                                                            : offset.string.solfege_label;
-  const std::string sentence = listening::Sentence(offset, label);
+  // Any note has no string of its own to play.
+  const bool any_note = targets_ == listening::Targets::AnyNote;
+  const std::string sentence =
+      any_note
+          ? listening::NoteSentence(
+                offset, tuning::NoteLabel(offset.semitones_from_a4, notation_, kAnyNoteAccidental))
+          : listening::Sentence(offset, tuning::Label(offset.string, *tuning_, notation_).c_str());
   const VerdictLook look = LookOf(offset.verdict);
   Reading1->SetCaption(sentence);
   Reading1->SetTone(past ? tnFaded : tnPlain);
@@ -210,21 +236,25 @@ void TListeningForm::ShowReading(const listening::HeardNote &note, listening::In
   Verdict1->SetAccessibleName(look.spoken);
   Verdict1->SetTone(past ? tnFaded : look.tone);
   const bool lost = input == listening::Input::Lost, none = input == listening::Input::None;
-  Status1->SetCaption(lost ? listening::kInputLostText
+  Status1->SetCaption(lost   ? listening::kInputLostText
                       : none ? kNoInputText
                       : past ? Age(note.seconds_ago)
                              : "");
-  Status1->SetAccessibleName(lost ? listening::kSpokenInputLostText
+  Status1->SetAccessibleName(lost   ? listening::kSpokenInputLostText
                              : none ? listening::kSpokenNoInputText
                              : past ? SpokenAge(note.seconds_ago)
                                     : "");
   Figures1->SetCaption(listening::Figures(offset, note.hz, concert_a_));
   Figures1->SetTone(past ? tnFaded : tnPlain);
   Needle1->SetPosition(offset.cents, past);
-  heard_string_ = offset.string.position;
-  Play1->SetEnabled(true);
-  NameForTheEar(input == listening::Input::Listening ? listening::SpokenSentence(offset, label)
-                : input == listening::Input::Lost    ? listening::kSpokenInputLostText
+  if (any_note) {
+    heard_string_.reset();
+  } else {
+    heard_string_ = offset.string.position;
+  }
+  Play1->SetEnabled(heard_string_.has_value());
+  NameForTheEar(input == listening::Input::Listening ? SpokenSentence(offset)
+                : lost                               ? listening::kSpokenInputLostText
                                                      : listening::kSpokenNoInputText,
                 listening::SpokenFigures(offset, note.hz, concert_a_));
 }
@@ -242,10 +272,31 @@ void TListeningForm::NameForTheEar(const std::string &reading, const std::string
 
 // Once, whatever the main window's repeat box says: the guitarist tunes against it meanwhile.
 void TListeningForm::Play1Click(TObject *) {
-  if (heard_string_) tuning::PlayStringSequence(*heard_string_, false, concert_a_);
+  if (heard_string_) tuning::PlayStringSequence(*heard_string_, false, concert_a_, *tuning_);
 }
 
 void TListeningForm::SetConcertA(double concert_a) {
   concert_a_ = concert_a;
   if (session_) session_->SetConcertA(concert_a);
+}
+
+void TListeningForm::Cordes1Click(TObject *) {
+  SetTargets(listening::Targets::Strings);
+}
+
+void TListeningForm::Chromatique1Click(TObject *) {
+  SetTargets(listening::Targets::AnyNote);
+}
+
+// What was heard against the former targets is not shown against the new ones.
+void TListeningForm::SetTargets(listening::Targets targets) {
+  targets_ = targets;
+  heard_string_.reset();
+  Play1->SetEnabled(false);
+  if (session_) session_->SetTargets(targets);
+}
+
+void TListeningForm::SetTuning(const tuning::Tuning &tuning) {
+  tuning_ = &tuning;
+  if (session_) session_->SetTuning(tuning);
 }

@@ -9,7 +9,7 @@
 #include "listening/session.h"
 #include "platform/ui/components.h"
 #include "platform/ui/form.h"
-#include "tuning/string_table.h"
+#include "tuning/tunings.h"
 
 // "Écoute – Tivarel": what string the microphone hears and how far it is from its note, large
 // enough to read from a chair. It listens only while it is shown; closed, the microphone is free
@@ -26,31 +26,42 @@ class TListeningForm : public TForm {
   TTuningNeedle *Needle1 = nullptr;
   TTuningTrace *Trace1 = nullptr;  // the latest seconds of readings, under the needle
   TLevelMeter *Level1 = nullptr;
-  TLabel *Weak1 = nullptr;   // a sound heard too weakly to read
-  TButton *Play1 = nullptr;  // the reference note of the string last heard
-  TTimer *Timer1 = nullptr;  // shows the latest snapshot, twenty times a second
+  TLabel *Weak1 = nullptr;               // a sound heard too weakly to read
+  TButton *Play1 = nullptr;              // the reference note of the string last heard
+  TRadioButton *Cordes1 = nullptr;       // measured against the strings of the tuning
+  TRadioButton *Chromatique1 = nullptr;  // or against any note
+  TTimer *Timer1 = nullptr;              // shows the latest snapshot, twenty times a second
   TAnnouncement *Announcement1 = nullptr;  // what screen readers say unasked as the reading moves
 
   void FormCreate(TObject *Sender);
   void Timer1Timer(TObject *Sender);
   void Play1Click(TObject *Sender);
+  void Cordes1Click(TObject *Sender);
+  void Chromatique1Click(TObject *Sender);
 
   // Shows the window beside `beside` and listens; the strings are named in `notation` and
-  // measured against `concert_a`, which the main window may change meanwhile.
-  void Listen(const TForm &beside, tuning::Notation notation, double concert_a);
+  // measured in `tuning` against `concert_a`, which the main window may change meanwhile.
+  void Listen(const TForm &beside, tuning::Notation notation, double concert_a,
+              const tuning::Tuning &tuning);
   void SetNotation(tuning::Notation notation) { notation_ = notation; }
   void SetConcertA(double concert_a);
+  void SetTuning(const tuning::Tuning &tuning);
 
  private:
   void StopListening();
+  void SetTargets(listening::Targets targets);
   void ShowNoReading(listening::Input input);
   void ShowReading(const listening::HeardNote &note, listening::Input input);
+  std::string SpokenName(const listening::StringOffset &offset) const;
+  std::string SpokenSentence(const listening::StringOffset &offset) const;
   void NameForTheEar(const std::string &reading, const std::string &figures);
 
   std::unique_ptr<listening::Session> session_;
   std::shared_ptr<void> input_;  // feeds session_: made after it, gone before it
   tuning::Notation notation_ = tuning::Notation::Letter;
   double concert_a_ = tuning::kStandardConcertA;
+  const tuning::Tuning *tuning_ = &tuning::kStandardTuning;
+  listening::Targets targets_ = listening::Targets::Strings;  // until the guitarist chooses
   std::optional<int> heard_string_;  // the position of the string last heard
   listening::ReadingAnnouncer announcer_;
   long long named_at_ms_ = 0;  // when the labels' accessible names last changed

@@ -12,20 +12,29 @@ namespace {
 
 constexpr double kAnalysisRate = 4000.0;      // at least; the input rate over a whole factor
 constexpr double kHighestPartialHz = 1500.0;  // the band kept, and the partials fitted in it
-constexpr float kLoudestSample = 1e6f;        // beyond, clipped: squares stay far from overflowing
+// A range reaching higher keeps a wider band, for the upper partials of its highest note (two are
+// not enough to tell it from the octave below), and is analysed at a rate as many times higher.
+constexpr double kPartialsOfHighest = 3.5;
+constexpr float kLoudestSample = 1e6f;  // beyond, clipped: squares stay far from overflowing
 constexpr double kQuietestNote = 1e-8;  // mean square of the stretch (-80 dBFS): below, silence
 constexpr double kPeriodStretchSeconds = 0.2;  // the latest part of the stretch YIN reads
 constexpr double kMostAperiodic = 0.45;        // YIN's difference at the period: above, noise
 constexpr double kRoughAgreement = 0.03;  // the fit within 3 % of the rough pitch, or no reading
 constexpr double kSameCents = 30.0;       // readings this close choose the same note
 
-int DecimationFactor(int rate) {
+int DecimationFactor(int rate, double partial_band) {
   if (rate < PitchDetector::kLowestRate || rate > PitchDetector::kHighestRate) {
     throw std::invalid_argument("sample rate " + std::to_string(rate) + " Hz is outside " +
                                 std::to_string(PitchDetector::kLowestRate) + " to " +
                                 std::to_string(PitchDetector::kHighestRate) + " Hz");
   }
-  return int(rate / kAnalysisRate);
+  return std::max(1, int(rate / (kAnalysisRate * partial_band / kHighestPartialHz)));
+}
+
+// No wider than the input's own rate leaves room for.
+double PartialBand(int rate, const PitchDetector::Range &range) {
+  const double wanted = std::max(kHighestPartialHz, kPartialsOfHighest * range.highest_hz);
+  return std::min(wanted, rate * kHighestPartialHz / kAnalysisRate);
 }
 
 std::size_t Samples(double rate, double seconds) {
@@ -39,15 +48,17 @@ float Sanitised(float sample) {
 
 }  // namespace
 
-PitchDetector::PitchDetector(int rate)
-    : decimator_(rate, DecimationFactor(rate), kHighestPartialHz),
+PitchDetector::PitchDetector(int rate, Range range)
+    : range_(range),
+      partial_band_(PartialBand(rate, range)),
+      decimator_(rate, DecimationFactor(rate, partial_band_), partial_band_),
       analysis_rate_(double(rate) / decimator_.factor()),
       hop_(Samples(analysis_rate_, kReadingSeconds)),
-      shortest_(Samples(analysis_rate_, kShortestStretchSeconds)),
+      shortest_(Samples(analysis_rate_, range.shortest_stretch_seconds)),
       recent_(Samples(analysis_rate_, kLongestStretchSeconds)),
-      periods_(analysis_rate_, kLowestHz, kHighestHz),
+      periods_(analysis_rate_, range.lowest_hz, range.highest_hz),
       spectrum_(analysis_rate_, recent_.size()),
-      partials_(recent_.size(), kHighestPartialHz) {}
+      partials_(recent_.size(), partial_band_) {}
 
 std::size_t PitchDetector::Take(std::span<const float> samples) {
   for (std::size_t i = 0; i < samples.size(); ++i) {
@@ -98,7 +109,7 @@ Reading PitchDetector::Read() {
   spectrum_.Take(stretch);
   // A peak stands where the window's main lobe does, give or take a quarter of it.
   const double resolution = 0.25 * analysis_rate_ / double(length);
-  const std::span<const Peak> peaks = spectrum_.Peaks(kLowestHz, kHighestPartialHz);
+  const std::span<const Peak> peaks = spectrum_.Peaks(range_.lowest_hz, partial_band_);
   std::optional<double> rough;
   if (held_) {
     const double reach = std::exp2(kHeldCents / 1200);
@@ -106,13 +117,14 @@ Reading PitchDetector::Read() {
     lost_ = rough ? 0 : lost_ + 1;
   }
   if (!rough) {
-    const auto chosen = ChooseFundamental(peaks, kLowestHz, kHighestHz, resolution, expected_);
+    const auto chosen =
+        ChooseFundamental(peaks, range_.lowest_hz, range_.highest_hz, resolution, expected_);
     if (!Chosen(chosen)) return reading;
     rough = chosen;
   }
   const auto hz = partials_.Fundamental(spectrum_, *rough);
   if (!hz || std::abs(*hz / *rough - 1) > kRoughAgreement) return reading;
-  if (*hz < kLowestHz || *hz > kHighestHz) return reading;
+  if (*hz < range_.lowest_hz || *hz > range_.highest_hz) return reading;
 
   reading.pitched = true;
   reading.hz = *hz;

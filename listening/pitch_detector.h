@@ -17,11 +17,11 @@ namespace listening {
 
 // Hears the pitch of a guitar string in a stream of mono samples.
 //
-// The stream is low-passed and decimated to about 4 kHz. Every kReadingSeconds of it gives a
-// reading of the stretch heard since the note started (its onset found by a jump in level), at
-// most kLongestStretchSeconds of it: which note's partials its spectrum holds (see
-// ChooseFundamental), then the fundamental partial's frequency from a fit of those partials (see
-// PartialFit).
+// The stream is low-passed and decimated to about 4 kHz (more for a range reaching higher). Every
+// kReadingSeconds of it gives a reading of the stretch heard since the note started (its onset
+// found by a jump in level), at most kLongestStretchSeconds of it: which note's partials its
+// spectrum holds (see ChooseFundamental), then the fundamental partial's frequency from a fit of
+// those partials (see PartialFit).
 //
 // A reading is pitched when the stretch is loud enough and periodic enough (YIN's difference at
 // its period), and nothing is read until the note is sure: kSureReadings in a row choose the
@@ -33,19 +33,26 @@ namespace listening {
 // nothing once constructed.
 class PitchDetector {
  public:
+  // The fundamentals read, in Hz, and how much of a note is heard before its first reading: a
+  // few periods of the lowest.
+  struct Range {
+    double lowest_hz;
+    double highest_hz;
+    double shortest_stretch_seconds;
+  };
+  static constexpr Range kGuitarStrings{60.0, 400.0, 0.05};
+  static constexpr Range kAnyNote{30.0, 1400.0, 0.14};  // a bass's low B to a guitar's high frets
+
   static constexpr int kLowestRate = 8000;
   static constexpr int kHighestRate = 192000;
-  static constexpr double kLowestHz = 60.0;  // the range of fundamentals read
-  static constexpr double kHighestHz = 400.0;
-  static constexpr double kReadingSeconds = 0.0125;        // between readings
-  static constexpr double kShortestStretchSeconds = 0.05;  // heard before the first choice
+  static constexpr double kReadingSeconds = 0.0125;  // between readings
   static constexpr double kLongestStretchSeconds = 0.4;
   static constexpr int kSureReadings = 2;
   static constexpr int kLetGoReadings = 40;
   static constexpr double kHeldCents = 150.0;
 
   // `rate` in Hz, kLowestRate to kHighestRate; throws std::invalid_argument for any other.
-  explicit PitchDetector(int rate);
+  explicit PitchDetector(int rate, Range range = kGuitarStrings);
 
   // The notes it should expect, in Hz (the strings of the tuning): where the partials leave a
   // note's octave in doubt, the one near an expected note is read.
@@ -70,6 +77,8 @@ class PitchDetector {
   Reading Read();
   // The note `hz` is chosen in a reading that is not of the held note; true once it is sure.
   bool Chosen(std::optional<double> hz);
+  Range range_;
+  double partial_band_;  // the partials fitted lie below it
   Decimator decimator_;
   double analysis_rate_;
   std::size_t hop_;            // analysis samples between readings

@@ -22,7 +22,7 @@ const char *InputText(Input input) {
 
 }  // namespace
 
-std::optional<std::string> ReadingAnnouncer::Next(const Snapshot &heard, tuning::Notation notation,
+std::optional<std::string> ReadingAnnouncer::Next(const Snapshot &heard, const Namer &name,
                                                   double seconds) {
   if (heard.input == Input::Unknown) return std::nullopt;
   // The first sentence is the input's state, so every later one has one before it.
@@ -43,9 +43,7 @@ std::optional<std::string> ReadingAnnouncer::Next(const Snapshot &heard, tuning:
              (now.note != told_.note || now.string != told_.string ||
               now.verdict != told_.verdict)) {
     const StringOffset &offset = heard.note->offset;
-    said = SpokenSentence(offset, notation == tuning::Notation::Letter
-                                      ? offset.string.letter_label
-                                      : offset.string.solfege_label);
+    said = name(offset) + ", " + SpokenOffset(offset);
   } else if (now.input == Input::Listening && heard.note && heard.note->sounding &&
              now.verdict != Verdict::InTune && since >= kCentsEverySeconds &&
              std::abs(now.cents - told_.cents) >= kCentsMoved) {

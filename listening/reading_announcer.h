@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -24,10 +25,13 @@ class ReadingAnnouncer {
   // whatever changed meanwhile is told once this has passed.
   static constexpr double kLeastGapSeconds = 0.5;
 
-  // What to say of `heard`, taken at `seconds` on a steady clock, its strings named in
-  // `notation`, written for the ear; nothing when nothing new is worth saying.
-  std::optional<std::string> Next(const Snapshot &heard, tuning::Notation notation,
-                                  double seconds);
+  // How a note heard is named for the ear, as the window names it: its string in the tuning and
+  // notation in force ("A1, cinqui\xE8me corde"), or the note itself.
+  using Namer = std::function<std::string(const StringOffset &)>;
+
+  // What to say of `heard`, taken at `seconds` on a steady clock, its notes named by `name`,
+  // written for the ear; nothing when nothing new is worth saying.
+  std::optional<std::string> Next(const Snapshot &heard, const Namer &name, double seconds);
 
  private:
   struct Told {

@@ -30,9 +30,12 @@ std::string Sentence(const StringOffset &offset, const char *label) {
 }
 
 std::string SpokenSentence(const StringOffset &offset, const char *label) {
+  return SpokenStringName(offset, label) + ", " + SpokenOffset(offset);
+}
+
+std::string SpokenStringName(const StringOffset &offset, const char *label) {
   return std::string(label) + ", " +
-         tuning::SpokenOrdinal(tuning::GuitaristNumber(offset.string)) + " corde, " +
-         SpokenOffset(offset);
+         tuning::SpokenOrdinal(tuning::GuitaristNumber(offset.string)) + " corde";
 }
 
 std::string SpokenOffset(const StringOffset &offset) {
@@ -44,6 +47,10 @@ std::string SpokenFigures(const StringOffset &offset, double heard_hz, double co
          tuning::SpokenHertz(offset.target_hz) + ", entendu " + tuning::SpokenHertz(heard_hz) +
          ", " + (std::lround(offset.cents * 10) < 0 ? "moins " : "plus ") +
          tuning::Tenths(std::abs(offset.cents)) + " cents";
+}
+
+std::string NoteSentence(const StringOffset &offset, const std::string &label) {
+  return label + ", " + OffsetInWords(offset, tuning::FixedTenths(std::abs(offset.cents)));
 }
 
 std::string Figures(const StringOffset &offset, double heard_hz, double concert_a) {

@@ -21,6 +21,10 @@ inline constexpr const char *kInputLostText =
 // 1re corde, juste".
 std::string Sentence(const StringOffset &offset, const char *label);
 
+// A note heard reading any note, named with `label` (in the notation in force, with its
+// octave), then how far it is in words: "A3, 3,2 cents trop bas", "C#4, juste".
+std::string NoteSentence(const StringOffset &offset, const std::string &label);
+
 // The same in figures: "la = 440 Hz \xB7 cible 110,0 Hz \xB7 entendu 109,8 Hz \xB7 -3,2 cents".
 std::string Figures(const StringOffset &offset, double heard_hz, double concert_a);
 
@@ -37,6 +41,8 @@ inline constexpr const char *kSpokenInputLostText =
     "coute d\xE8s qu'il revient";
 // "A1, cinqui\xE8me corde, 3,2 cents trop bas", "E3, premi\xE8re corde, juste".
 std::string SpokenSentence(const StringOffset &offset, const char *label);
+// Its first part, the string named for the ear: "A1, cinqui\xE8me corde".
+std::string SpokenStringName(const StringOffset &offset, const char *label);
 // How far alone, out of tune: "3,2 cents trop bas"; in tune, "juste".
 std::string SpokenOffset(const StringOffset &offset);
 // "la 440 hertz, cible 110 hertz, entendu 109,8 hertz, moins 3,2 cents".

@@ -1,6 +1,7 @@
 #include "listening/session.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
 #include <stdexcept>
@@ -15,6 +16,12 @@ constexpr double kHeardDb = -70.0;
 // Unpitched this long while something is heard, the signal is too weak (or not a note).
 constexpr double kTooWeakAfterSeconds = 0.5;
 
+// Where the partials leave a note's octave in doubt: any octave, reading any note.
+void Expect(PitchDetector &detector, Targets targets,
+            const std::array<double, tuning::kStringCount> &strings_hz) {
+  detector.Expect(targets == Targets::AnyNote ? std::span<const double>() : std::span(strings_hz));
+}
+
 double Decibels(double amplitude) {
   return amplitude > 1e-6 ? 20 * std::log10(amplitude) : -120.0;
 }
@@ -23,7 +30,21 @@ double Decibels(double amplitude) {
 
 struct Session::State {
   double concert_a;
-  bool concert_a_changed = false;  // since the detector last heard of it
+  const tuning::Tuning *tuning = &tuning::kStandardTuning;
+  Targets targets = Targets::Strings;
+  bool targets_changed = false;  // the concert A, tuning or targets, since the detector heard
+  bool range_changed = false;    // the targets, since the detector was made
+
+  std::array<double, tuning::kStringCount> StringsHz() const {
+    return tuning::Frequencies(*tuning, concert_a);
+  }
+
+  // What was heard was heard against the former targets.
+  void ChangeTargets() {
+    targets_changed = true;
+    note.reset();
+    trace.clear();
+  }
   Input input = Input::Unknown;
   int rate = 0;
   std::unique_ptr<PitchDetector> detector;  // used on the capture's thread alone
@@ -51,6 +72,21 @@ struct Session::State {
     return rate > 0 ? double(frame_count) / rate : 0.0;
   }
 
+  // A note's string (or note) is the one nearest its first reading, until the next note.
+  StringOffset OffsetOf(const Reading &reading) const {
+    const bool same_note = reading.note == note_number && note;
+    if (targets == Targets::AnyNote) {
+      return same_note ? OffsetFromNote(note->offset.semitones_from_a4, reading.hz, concert_a)
+                       : NearestNote(reading.hz, concert_a);
+    }
+    return same_note ? OffsetFrom(note->offset.string, reading.hz, concert_a, *tuning)
+                     : NearestString(reading.hz, concert_a, *tuning);
+  }
+
+  PitchDetector::Range Range() const {
+    return targets == Targets::Strings ? PitchDetector::kGuitarStrings : PitchDetector::kAnyNote;
+  }
+
   void Take(const Reading &reading) {
     if (!reading.pitched) {
       if (note) note->sounding = false;
@@ -59,20 +95,20 @@ struct Session::State {
     pitched_frame = reading.end_frame;
     // A note's string is the one nearest its first reading, until the next note.
     const bool same_note = reading.note == note_number && note;
-    const StringOffset offset = same_note
-                                    ? OffsetFrom(note->offset.string, reading.hz, concert_a)
-                                    : NearestString(reading.hz, concert_a);
+    const StringOffset offset = OffsetOf(reading);
     if (!same_note) ++notes_heard;
     note_number = reading.note;
     note = HeardNote{.offset = offset, .hz = reading.hz, .sounding = true, .number = notes_heard};
     note_frame = reading.end_frame;
     // One point for each kTraceStepSeconds: the latest reading in it.
-    if (!trace.empty() && trace.back().position == offset.string.position &&
+    const int position =
+        targets == Targets::Strings ? offset.string.position : offset.semitones_from_a4;
+    if (!trace.empty() && trace.back().position == position &&
         reading.end_frame - trace.back().first_frame < std::int64_t(kTraceStepSeconds * rate)) {
       trace.back().frame = reading.end_frame;
       trace.back().cents = offset.cents;
     } else {
-      trace.push_back({reading.end_frame, reading.end_frame, offset.cents, offset.string.position});
+      trace.push_back({reading.end_frame, reading.end_frame, offset.cents, position});
     }
   }
 };
@@ -86,18 +122,36 @@ Session::~Session() = default;
 void Session::SetConcertA(double concert_a) {
   const std::lock_guard lock(mutex_);
   state_->concert_a = concert_a;
-  state_->concert_a_changed = true;
-  state_->note.reset();
-  state_->trace.clear();
+  state_->ChangeTargets();
+}
+
+void Session::SetTuning(const tuning::Tuning &tuning) {
+  const std::lock_guard lock(mutex_);
+  state_->tuning = &tuning;
+  state_->ChangeTargets();
+}
+
+void Session::SetTargets(Targets targets) {
+  const std::lock_guard lock(mutex_);
+  if (state_->targets == targets) return;
+  state_->targets = targets;
+  state_->range_changed = true;
+  state_->ChangeTargets();
 }
 
 void Session::InputChanged(Input input, int rate) {
   std::unique_ptr<PitchDetector> detector;
   if (input == Input::Listening) {
     try {
-      detector = std::make_unique<PitchDetector>(rate);
+      PitchDetector::Range range;
+      {
+        const std::lock_guard lock(mutex_);
+        range = state_->Range();
+        state_->range_changed = false;
+      }
+      detector = std::make_unique<PitchDetector>(rate, range);
       const std::lock_guard lock(mutex_);
-      detector->Expect(tuning::Frequencies(state_->concert_a));
+      Expect(*detector, state_->targets, state_->StringsHz());
     } catch (const std::invalid_argument &) {
       input = Input::None;  // a rate nothing can read
     }
@@ -120,15 +174,26 @@ void Session::InputChanged(Input input, int rate) {
 void Session::Heard(std::span<const float> samples) {
   // The detector is the capture thread's alone: only what it found is handed over under the lock.
   PitchDetector *detector;
-  std::optional<double> concert_a;
+  std::optional<std::array<double, tuning::kStringCount>> expected;
+  std::optional<PitchDetector::Range> range;
+  Targets targets;
   {
     const std::lock_guard lock(mutex_);
     detector = state_->detector.get();
-    if (state_->concert_a_changed) concert_a = state_->concert_a;
-    state_->concert_a_changed = false;
+    targets = state_->targets;
+    if (state_->targets_changed) expected = state_->StringsHz();
+    if (state_->range_changed && detector) range = state_->Range();
+    state_->targets_changed = state_->range_changed = false;
   }
   if (!detector) return;
-  if (concert_a) detector->Expect(tuning::Frequencies(*concert_a));
+  if (range) {
+    // Another range is another detector: made once, when the guitarist changes the targets.
+    auto remade = std::make_unique<PitchDetector>(state_->rate, *range);
+    detector = remade.get();
+    const std::lock_guard lock(mutex_);
+    state_->detector = std::move(remade);
+  }
+  if (expected) Expect(*detector, targets, *expected);
   std::vector<Reading> &readings = state_->readings;
   readings.clear();
   detector->Feed(samples, [&readings](const Reading &reading) { readings.push_back(reading); });

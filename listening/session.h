@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "listening/string_offset.h"
-#include "tuning/string_table.h"
+#include "tuning/tunings.h"
 
 namespace listening {
 
@@ -20,7 +20,13 @@ enum class Input {
   Listening,  // samples come
 };
 
-// The string last heard and how far it is from its note.
+// What the input is measured against.
+enum class Targets {
+  Strings,  // the six strings of the tuning
+  AnyNote,  // the nearest note of the twelve-tone scale, from 30 Hz to 1.4 kHz
+};
+
+// The string (or note) last heard and how far it is from its note.
 struct HeardNote {
   StringOffset offset;
   double hz = 0.0;             // the fundamental partial heard
@@ -33,7 +39,7 @@ struct HeardNote {
 struct TracePoint {
   double seconds_ago = 0.0;
   double cents = 0.0;  // from the string then heard
-  int position = 0;    // that string, 1 to 6
+  int position = 0;    // that string, 1 to 6; reading any note, the note, from A4
 };
 
 // What the window shows at one moment.
@@ -60,6 +66,8 @@ class Session {
   Session &operator=(const Session &) = delete;
 
   void SetConcertA(double concert_a);
+  void SetTuning(const tuning::Tuning &tuning);
+  void SetTargets(Targets targets);
 
   // From the capture's thread.
   void InputChanged(Input input, int rate);  // `rate` in Hz while listening

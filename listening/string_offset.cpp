@@ -17,19 +17,42 @@ Verdict VerdictFor(double cents) {
   return Verdict::InTune;
 }
 
-StringOffset OffsetFrom(const tuning::GuitarString &string, double hz, double concert_a) {
+namespace {
+
+void CheckPositive(double hz, double concert_a) {
   if (!(std::isfinite(hz) && hz > 0 && std::isfinite(concert_a) && concert_a > 0)) {
     throw std::invalid_argument("a frequency and a concert pitch must be finite and positive");
   }
-  const double target = tuning::Frequency(string, concert_a);
-  const double cents = Cents(hz, target);
-  return {string, target, cents, VerdictFor(cents)};
 }
 
-StringOffset NearestString(double hz, double concert_a) {
-  StringOffset nearest = OffsetFrom(tuning::kStrings.front(), hz, concert_a);
+}  // namespace
+
+StringOffset OffsetFromNote(int semitones_from_a4, double hz, double concert_a) {
+  CheckPositive(hz, concert_a);
+  const double target = concert_a * std::exp2(semitones_from_a4 / 12.0);
+  const double cents = Cents(hz, target);
+  return {.semitones_from_a4 = semitones_from_a4,
+          .target_hz = target,
+          .cents = cents,
+          .verdict = VerdictFor(cents)};
+}
+
+StringOffset OffsetFrom(const tuning::GuitarString &string, double hz, double concert_a,
+                        const tuning::Tuning &tuning) {
+  StringOffset offset = OffsetFromNote(tuning::SemitonesFromA4(string, tuning), hz, concert_a);
+  offset.string = string;
+  return offset;
+}
+
+StringOffset NearestNote(double hz, double concert_a) {
+  CheckPositive(hz, concert_a);
+  return OffsetFromNote(int(std::lround(12 * std::log2(hz / concert_a))), hz, concert_a);
+}
+
+StringOffset NearestString(double hz, double concert_a, const tuning::Tuning &tuning) {
+  StringOffset nearest = OffsetFrom(tuning::kStrings.front(), hz, concert_a, tuning);
   for (const tuning::GuitarString &string : tuning::kStrings) {
-    const StringOffset offset = OffsetFrom(string, hz, concert_a);
+    const StringOffset offset = OffsetFrom(string, hz, concert_a, tuning);
     if (std::abs(offset.cents) < std::abs(nearest.cents)) nearest = offset;
   }
   return nearest;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tuning/string_table.h"
+#include "tuning/tunings.h"
 
 namespace listening {
 
@@ -11,9 +11,11 @@ inline constexpr double kInTuneCents = 2.0;  // either way, inclusive
 enum class Verdict { InTune, TooLow, TooHigh };
 
 struct StringOffset {
-  tuning::GuitarString string{};  // the nearest of the six, in cents
-  double target_hz = 0.0;         // its pitch at the concert A given
-  double cents = 0.0;             // from the target: negative below, positive above
+  tuning::GuitarString
+      string{};               // the nearest of the six, in cents; none (position 0) for any note
+  int semitones_from_a4 = 0;  // the target's note
+  double target_hz = 0.0;     // its pitch in the tuning and at the concert A given
+  double cents = 0.0;         // from the target: negative below, positive above
   Verdict verdict = Verdict::InTune;
 };
 
@@ -23,13 +25,22 @@ struct StringOffset {
 // In tune within kInTuneCents either way, else too low or too high.
 [[nodiscard]] Verdict VerdictFor(double cents);
 
-// How far `hz` is from `string` tuned to `concert_a`. Both must be finite and positive; throws
-// std::invalid_argument otherwise.
+// How far `hz` is from `string` in `tuning` at `concert_a`. Both must be finite and positive;
+// throws std::invalid_argument otherwise.
 [[nodiscard]] StringOffset OffsetFrom(const tuning::GuitarString &string, double hz,
-                                      double concert_a = tuning::kStandardConcertA);
+                                      double concert_a = tuning::kStandardConcertA,
+                                      const tuning::Tuning &tuning = tuning::kStandardTuning);
 
-// The string nearest to `hz` with `concert_a` as the A above middle C. Both must be finite and
-// positive; throws std::invalid_argument otherwise.
-[[nodiscard]] StringOffset NearestString(double hz, double concert_a = tuning::kStandardConcertA);
+// The string nearest to `hz` in `tuning` with `concert_a` as the A above middle C. Both must be
+// finite and positive; throws std::invalid_argument otherwise.
+[[nodiscard]] StringOffset NearestString(double hz, double concert_a = tuning::kStandardConcertA,
+                                         const tuning::Tuning &tuning = tuning::kStandardTuning);
+
+// How far `hz` is from the note `semitones_from_a4` at `concert_a`, whatever the strings. Both
+// must be finite and positive; throws std::invalid_argument otherwise.
+[[nodiscard]] StringOffset OffsetFromNote(int semitones_from_a4, double hz, double concert_a);
+
+// The same from the note of the twelve-tone scale nearest to `hz`.
+[[nodiscard]] StringOffset NearestNote(double hz, double concert_a);
 
 }  // namespace listening

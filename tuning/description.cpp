@@ -3,9 +3,9 @@
 #include "tuning/french_number.h"
 
 namespace tuning {
-std::string Description(const GuitarString &string, double concert_a) {
-  return SpokenOrdinal(GuitaristNumber(string)) + " corde, " + string.spoken_name + ", " +
-         SpokenHertz(Frequency(string, concert_a));
+std::string Description(const GuitarString &string, double concert_a, const Tuning &tuning) {
+  return SpokenOrdinal(GuitaristNumber(string)) + " corde, " + SpokenName(string, tuning) + ", " +
+         SpokenHertz(Frequency(string, tuning, concert_a));
 }
 
 }  // namespace tuning

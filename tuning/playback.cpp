@@ -1,13 +1,12 @@
 #include "tuning/playback.h"
 
 #include "platform/sound/sound_call.h"
-#include "tuning/concert_pitch.h"
 
 namespace tuning {
 namespace {
 
-void PlayNote(const GuitarString &string, unsigned flags, double concert_a) {
-  sound::PlaySoundAtPitch(string.sound_file, flags, PitchRatio(concert_a));
+void PlayNote(const GuitarString &string, unsigned flags, double concert_a, const Tuning &tuning) {
+  sound::PlaySoundAtPitch(string.sound_file, flags, PitchRatio(string, tuning, concert_a));
 }
 
 }  // namespace
@@ -15,23 +14,23 @@ void PlayNote(const GuitarString &string, unsigned flags, double concert_a) {
 // Results are ignored on purpose: a sound that cannot play has already been replaced by the
 // default sound, and the sequence goes on.
 
-void PlayStringSequence(int position, bool repeat, double concert_a) {
+void PlayStringSequence(int position, bool repeat, double concert_a, const Tuning &tuning) {
   const GuitarString &string = StringAt(position);
   if (!repeat) {
-    PlayNote(string, SND_ASYNC, concert_a);
+    PlayNote(string, SND_ASYNC, concert_a, tuning);
     return;
   }
   for (int i = 0; i < kRepeatCount; ++i) {
-    PlayNote(string, SND_SYNC, concert_a);
+    PlayNote(string, SND_SYNC, concert_a, tuning);
     sndPlaySoundA(kSilenceFile, SND_SYNC);
   }
 }
 
-void PlayArpeggioSequence(bool repeat, double concert_a) {
+void PlayArpeggioSequence(bool repeat, double concert_a, const Tuning &tuning) {
   const int groups = repeat ? kRepeatCount : 1;
   for (int i = 0; i < groups; ++i) {
     for (const GuitarString &string : kStrings) {
-      PlayNote(string, SND_SYNC, concert_a);
+      PlayNote(string, SND_SYNC, concert_a, tuning);
     }
     if (repeat) {
       sndPlaySoundA(kSilenceFile, SND_SYNC);

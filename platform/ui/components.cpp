@@ -137,6 +137,24 @@ void TCheckBox::ShowCaption() {
   CheckBoxOf(*this)->setText(Literally(Caption()));
 }
 
+TRadioButton::TRadioButton(TForm &form)
+    : TControl(std::make_unique<Widget>(new QRadioButton(ClientOf(form)))) {
+  QObject::connect(RadioButtonOf(*this), &QRadioButton::clicked, Widget::Of(*this).receiver.get(),
+                   [this] { ui::HandleEvent(OnClick, this); });
+}
+
+bool TRadioButton::Checked() const {
+  return RadioButtonOf(*this)->isChecked();
+}
+
+void TRadioButton::SetChecked(bool checked) {
+  RadioButtonOf(*this)->setChecked(checked);
+}
+
+void TRadioButton::ShowCaption() {
+  RadioButtonOf(*this)->setText(FromWindows1252(Caption()));
+}
+
 TLabel::TLabel(TForm &form) : TControl(std::make_unique<Widget>(new QLabel(ClientOf(form)))) {
   auto *label = static_cast<QLabel *>(WidgetOf(*this));
   label->setTextFormat(Qt::PlainText);

@@ -75,6 +75,18 @@ class TCheckBox : public TControl {
   void ShowCaption() override;
 };
 
+// One of a choice: choosing it clears the others of its form.
+class TRadioButton : public TControl {
+ public:
+  explicit TRadioButton(TForm &form);
+  bool Checked() const;
+  void SetChecked(bool checked);  // as code does it: no click
+  TNotifyEvent OnClick;           // the user chose it
+
+ private:
+  void ShowCaption() override;
+};
+
 class TLabel : public TControl {
  public:
   explicit TLabel(TForm &form);

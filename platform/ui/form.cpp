@@ -177,6 +177,10 @@ TCheckBox *TForm::CreateCheckBox(const TControlStyle &style, bool caption_on_lef
   return check_box;
 }
 
+TRadioButton *TForm::CreateRadioButton(const TControlStyle &style) {
+  return Adopt(std::make_unique<TRadioButton>(*this), style);
+}
+
 TLabel *TForm::CreateLabel(const TControlStyle &style) {
   return Adopt(std::make_unique<TLabel>(*this), style);
 }

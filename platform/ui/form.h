@@ -45,6 +45,7 @@ class TForm : public TComponent {
   TButton *CreateButton(const TControlStyle &style);
   TCheckBox *CreateCheckBox(const TControlStyle &style, bool caption_on_left,
                             std::optional<TColor> background);
+  TRadioButton *CreateRadioButton(const TControlStyle &style);
   TLabel *CreateLabel(const TControlStyle &style);
   TTuningNeedle *CreateTuningNeedle(const TControlStyle &style);
   TTuningTrace *CreateTuningTrace(const TControlStyle &style);

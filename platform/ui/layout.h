@@ -18,8 +18,8 @@ enum TAlignment { taLeftJustify, taRightJustify };  // of a check box's caption,
 
 template <class Form>
 struct TControlLayout {
-  std::variant<TButton * Form::*, TCheckBox * Form::*, TLabel * Form::*, TTuningNeedle * Form::*,
-               TTuningTrace * Form::*, TLevelMeter * Form::*>
+  std::variant<TButton * Form::*, TCheckBox * Form::*, TRadioButton * Form::*, TLabel * Form::*,
+               TTuningNeedle * Form::*, TTuningTrace * Form::*, TLevelMeter * Form::*>
       member;
   TBounds bounds;
   const char *caption;
@@ -98,6 +98,11 @@ TControl *AddControl(Form &form, const TControlLayout<Form> &row) {
   }
   if (auto member = std::get_if<TCheckBox * Form::*>(&row.member)) {
     return form.**member = form.CreateCheckBox(style, row.alignment == taLeftJustify, row.color);
+  }
+  if (auto member = std::get_if<TRadioButton * Form::*>(&row.member)) {
+    TRadioButton *radio_button = form.CreateRadioButton(style);
+    radio_button->OnClick = Bind(form, row.on_click);
+    return form.**member = radio_button;
   }
   if (auto member = std::get_if<TTuningNeedle * Form::*>(&row.member)) {
     return form.**member = form.CreateTuningNeedle(style);

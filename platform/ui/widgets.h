@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QObject>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -66,6 +67,10 @@ inline QPushButton *ButtonOf(const TButton &button) {
 
 inline QCheckBox *CheckBoxOf(const TCheckBox &check_box) {
   return static_cast<QCheckBox *>(WidgetOf(check_box));
+}
+
+inline QRadioButton *RadioButtonOf(const TRadioButton &radio_button) {
+  return static_cast<QRadioButton *>(WidgetOf(radio_button));
 }
 
 inline QMainWindow *WindowOf(const TForm &form) {

@@ -7,6 +7,7 @@
 #include <QAccessibleInterface>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QMenu>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTest>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <regex>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -273,4 +275,46 @@ TEST_F(HeardReading, GrowsWithItsWindowAndKeepsEverythingWholeAtItsLeastSize) {
   ExpectNothingCut(*listening_);
 }
 
+// The window names the strings of the tuning in force, as the main window's buttons do.
+TEST_F(HeardReading, NamesTheStringOfTheTuningChosen) {
+  QAction *drop_d = ActionOf(*form_->Accordage1)->menu()->actions()[1];
+  ASSERT_EQ(drop_d->text().remove('&'), QString::fromUtf8("Ré grave (drop D)"));
+  drop_d->trigger();
+  Hear(Pluck(440.0 * std::exp2(-31 / 12.0), 0.0));
+  ASSERT_TRUE(WaitFor([&] { return Reads("D1, 6e corde, juste"); }))
+      << listening_->Reading1->Caption();
+  form_->Notationlatine1->Click();
+  ASSERT_TRUE(WaitFor([&] { return Reads("r\xE9" "1, 6e corde, juste"); }))
+      << listening_->Reading1->Caption();
+}
+
 }  // namespace
+
+// Reading any note: the 12th-fret harmonic of the A string is an A, not a G string far too high;
+// a bass's low E is read too. Back on the strings, the window reads strings again.
+TEST_F(HeardReading, ReadsAnyNoteOnceChromaticIsChosen) {
+  const auto checked = [&] {
+    return std::pair(RadioButtonOf(*listening_->Cordes1)->isChecked(),
+                     RadioButtonOf(*listening_->Chromatique1)->isChecked());
+  };
+  EXPECT_EQ(checked(), std::pair(true, false)) << "the window opens on the strings";
+  QTest::mouseClick(RadioButtonOf(*listening_->Chromatique1), Qt::LeftButton);
+  EXPECT_EQ(checked(), std::pair(false, true));
+
+  Hear(Pluck(220.0, 4.0));
+  ASSERT_TRUE(WaitFor([&] { return Reads("A2, [0-9],[0-9] cents trop haut"); }))
+      << listening_->Reading1->Caption();
+  EXPECT_FALSE(ButtonOf(*listening_->Play1)->isEnabled()) << "a note has no string to play";
+  form_->Notationlatine1->Click();
+  Hear(Pluck(41.2034, -6.0, 2.5));
+  ASSERT_TRUE(WaitFor([&] { return Reads("mi0, [0-9],[0-9] cents trop bas"); }))
+      << listening_->Reading1->Caption();
+
+  QTest::mouseClick(RadioButtonOf(*listening_->Cordes1), Qt::LeftButton);
+  EXPECT_EQ(checked(), std::pair(true, false));
+  form_->Notationanglosaxonne1->Click();
+  Hear(Pluck(110.0, 0.0));
+  ASSERT_TRUE(WaitFor([&] { return Reads("A1, 5e corde, juste"); }))
+      << listening_->Reading1->Caption();
+  EXPECT_TRUE(ButtonOf(*listening_->Play1)->isEnabled());
+}

@@ -314,7 +314,7 @@ TEST_F(MainForm, ScreenReadersHearEachCommandsNameKeysAndSubmenu) {
   // The other commands are told by Qt's own interface, over AT-SPI with their access keys.
   const std::pair<int, QString> expected_keys[] = {{0, "Alt+N"}, {1, "Alt+O"}, {3, "Alt+A"},
                                                    {4, "Alt+D"}};
-  ASSERT_EQ(menu->childCount(), 7);
+  ASSERT_EQ(menu->childCount(), 8);
   for (const auto &[index, key] : expected_keys) {
     QAccessibleInterface *item = menu->child(index);
     ASSERT_NE(item->actionInterface(), nullptr) << index;
@@ -332,6 +332,10 @@ TEST_F(MainForm, ScreenReadersHearEachCommandsNameKeysAndSubmenu) {
   ASSERT_EQ(pitch->childCount(), 1);
   EXPECT_EQ(pitch->child(0)->object(), ActionOf(*form_->Diapason1)->menu());
   EXPECT_EQ(pitch->indexOfChild(pitch->child(0)), 0);
+
+  QAccessibleInterface *tunings = menu->child(5);
+  EXPECT_EQ(tunings->text(QAccessible::Name), "Accordage");
+  EXPECT_TRUE(tunings->state().expandable);
 }
 
 TEST_F(MainForm, MenusHaveTheirCommandsAndAutomaticAccessKeys) {
@@ -343,7 +347,7 @@ TEST_F(MainForm, MenusHaveTheirCommandsAndAutomaticAccessKeys) {
   const QList<QAction *> menu = menus[0]->menu()->actions();
   const QList<QAction *> option = menus[1]->menu()->actions();
   ASSERT_EQ(menu.size(), 1);
-  ASSERT_EQ(option.size(), 7);
+  ASSERT_EQ(option.size(), 8);
   EXPECT_EQ(menu[0]->text(), "&Quitter");
   EXPECT_EQ(option[0]->text(), "&Notation latine");
   EXPECT_EQ(option[1]->text(), "N&otation anglo-saxonne");
@@ -360,8 +364,10 @@ TEST_F(MainForm, MenusHaveTheirCommandsAndAutomaticAccessKeys) {
   EXPECT_EQ(option[3]->shortcut(), QKeySequence(Qt::Key_Escape));
   EXPECT_EQ(option[4]->text(), "&Diapason");
   EXPECT_NE(option[4]->menu(), nullptr);
-  EXPECT_TRUE(option[5]->isSeparator());
-  EXPECT_EQ(option[6]->text(), QString::fromUtf8("&Écouter la guitare…"));
+  EXPECT_EQ(option[5]->text(), "A&ccordage");
+  EXPECT_NE(option[5]->menu(), nullptr);
+  EXPECT_TRUE(option[6]->isSeparator());
+  EXPECT_EQ(option[7]->text(), QString::fromUtf8("&Écouter la guitare…"));
 }
 
 TEST_F(MainForm, ButtonsPlayTheirSequencesAsTheCheckBoxSays) {

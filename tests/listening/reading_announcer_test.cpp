@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "listening/reading_text.h"
+
 namespace {
 
 using listening::Input;
@@ -16,10 +18,10 @@ using listening::Snapshot;
 struct Moment {
   double seconds;
   Input input;
-  int note;             // 0: nothing heard yet
-  double hz;            // of the note
+  int note;   // 0: nothing heard yet
+  double hz;  // of the note
   bool sounding;
-  std::string said;     // Windows-1252
+  std::string said;  // Windows-1252
 };
 
 struct Story {
@@ -52,11 +54,15 @@ const double kA = 110.0;
 
 class Announcer : public testing::TestWithParam<Story> {};
 
+std::string LetterNames(const listening::StringOffset &offset) {
+  return listening::SpokenStringName(offset, offset.string.letter_label);
+}
+
 TEST_P(Announcer, SaysWhatChangedAndWhenAVoiceCanSayIt) {
   listening::ReadingAnnouncer announcer;
   for (const Moment &moment : GetParam().moments) {
     const std::optional<std::string> said =
-        announcer.Next(SnapshotOf(moment), tuning::Notation::Letter, moment.seconds);
+        announcer.Next(SnapshotOf(moment), LetterNames, moment.seconds);
     EXPECT_EQ(said.value_or(""), moment.said) << "at " << moment.seconds << " s";
   }
 }
@@ -65,7 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
     Stories, Announcer,
     testing::Values(
         Story{"AFirstReadingAtOnceThenTheCentsEveryOneAndAHalfSecondsOnceMoved",
-              {{0.0, kOn, 0, 0, false, "J'\xE9" "coute"},
+              {{0.0, kOn, 0, 0, false,
+                "J'\xE9"
+                "coute"},
                {0.05, kOn, 0, 0, false, ""},
                {1.0, kOn, 1, Below(kA, 19.8), true, "A1, cinqui\xE8me corde, 19,8 cents trop bas"},
                {1.05, kOn, 1, Below(kA, 15.0), true, ""},
@@ -78,18 +86,23 @@ INSTANTIATE_TEST_SUITE_P(
                // Died, it holds, whatever time passes.
                {7.0, kOn, 1, Below(kA, 10.9), false, ""},
                {20.0, kOn, 1, Below(kA, 10.9), false, ""}}},
-        Story{"JusteAtOnceAndAVerdictWaveringAtTheEdgeSaidOnce",
-              {{0.0, kOn, 0, 0, false, "J'\xE9" "coute"},
-               {0.6, kOn, 1, Below(kA, 5.0), true, "A1, cinqui\xE8me corde, 5 cents trop bas"},
-               {1.6, kOn, 1, Below(kA, 1.9), true, "A1, cinqui\xE8me corde, juste"},
-               {1.7, kOn, 1, Below(kA, 2.1), true, ""},
-               {1.8, kOn, 1, Below(kA, 1.9), true, ""},
-               {2.0, kOn, 1, Below(kA, 1.0), true, ""},
-               // In tune, the cents moving within the zone are not news.
-               {4.0, kOn, 1, Below(kA, -1.5), true, ""},
-               {5.0, kOn, 1, Below(kA, -2.5), true, "A1, cinqui\xE8me corde, 2,5 cents trop haut"}}},
+        Story{
+            "JusteAtOnceAndAVerdictWaveringAtTheEdgeSaidOnce",
+            {{0.0, kOn, 0, 0, false,
+              "J'\xE9"
+              "coute"},
+             {0.6, kOn, 1, Below(kA, 5.0), true, "A1, cinqui\xE8me corde, 5 cents trop bas"},
+             {1.6, kOn, 1, Below(kA, 1.9), true, "A1, cinqui\xE8me corde, juste"},
+             {1.7, kOn, 1, Below(kA, 2.1), true, ""},
+             {1.8, kOn, 1, Below(kA, 1.9), true, ""},
+             {2.0, kOn, 1, Below(kA, 1.0), true, ""},
+             // In tune, the cents moving within the zone are not news.
+             {4.0, kOn, 1, Below(kA, -1.5), true, ""},
+             {5.0, kOn, 1, Below(kA, -2.5), true, "A1, cinqui\xE8me corde, 2,5 cents trop haut"}}},
         Story{"ANewPluckOrAnotherStringSaidInFullEvenAtTheSameOffset",
-              {{0.0, kOn, 0, 0, false, "J'\xE9" "coute"},
+              {{0.0, kOn, 0, 0, false,
+                "J'\xE9"
+                "coute"},
                {1.0, kOn, 1, Below(kA, 8.0), true, "A1, cinqui\xE8me corde, 8 cents trop bas"},
                {3.0, kOn, 2, Below(kA, 8.0), true, "A1, cinqui\xE8me corde, 8 cents trop bas"},
                {3.1, kOn, 3, Below(82.4069, -3.0), true, ""},  // held back: too soon
@@ -98,24 +111,35 @@ INSTANTIATE_TEST_SUITE_P(
         Story{"TheMicrophoneGoneAndBackTheHeldReadingNotSaidAgain",
               {{0.0, Input::Unknown, 0, 0, false, ""},
                {0.05, Input::None, 0, 0, false,
-                "Aucun micro trouv\xE9, choisissez une entr\xE9" "e dans les r\xE9glages du son du bureau"},
+                "Aucun micro trouv\xE9, choisissez une entr\xE9"
+                "e dans les r\xE9glages du son du bureau"},
                {3.0, Input::None, 0, 0, false, ""},
-               {4.0, kOn, 0, 0, false, "J'\xE9" "coute"},
+               {4.0, kOn, 0, 0, false,
+                "J'\xE9"
+                "coute"},
                {5.0, kOn, 1, Below(kA, 8.0), true, "A1, cinqui\xE8me corde, 8 cents trop bas"},
                {6.0, Input::Lost, 1, Below(kA, 8.0), false,
-                "Le micro a disparu, j'\xE9" "coute d\xE8s qu'il revient"},
+                "Le micro a disparu, j'\xE9"
+                "coute d\xE8s qu'il revient"},
                {7.0, Input::Lost, 1, Below(kA, 8.0), false, ""},
-               {8.0, kOn, 1, Below(kA, 8.0), false, "J'\xE9" "coute"},
+               {8.0, kOn, 1, Below(kA, 8.0), false,
+                "J'\xE9"
+                "coute"},
                {9.0, kOn, 1, Below(kA, 8.0), false, ""},
                {10.0, kOn, 2, Below(kA, 8.0), true, "A1, cinqui\xE8me corde, 8 cents trop bas"}}}),
     [](const testing::TestParamInfo<Story> &info) { return std::string(info.param.name); });
 
-TEST(Announcer, NamesTheStringInTheNotationInForce) {
+TEST(Announcer, NamesTheNoteAsItIsTold) {
   listening::ReadingAnnouncer announcer;
-  ASSERT_TRUE(announcer.Next(SnapshotOf({0.0, kOn, 0, 0, false, ""}), tuning::Notation::Solfege, 0.0));
-  EXPECT_EQ(announcer.Next(SnapshotOf({1.0, kOn, 1, Below(kA, 8.0), true, ""}),
-                           tuning::Notation::Solfege, 1.0),
+  const auto solfege = [](const listening::StringOffset &offset) {
+    return listening::SpokenStringName(offset, offset.string.solfege_label);
+  };
+  ASSERT_TRUE(announcer.Next(SnapshotOf({0.0, kOn, 0, 0, false, ""}), solfege, 0.0));
+  EXPECT_EQ(announcer.Next(SnapshotOf({1.0, kOn, 1, Below(kA, 8.0), true, ""}), solfege, 1.0),
             "la1, cinqui\xE8me corde, 8 cents trop bas");
+  const auto any_note = [](const listening::StringOffset &) { return std::string("A2"); };
+  EXPECT_EQ(announcer.Next(SnapshotOf({2.0, kOn, 2, Below(kA, 8.0), true, ""}), any_note, 2.0),
+            "A2, 8 cents trop bas");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -54,5 +55,19 @@ INSTANTIATE_TEST_SUITE_P(
                          "A1, cinqui\xE8me corde, juste",
                          "la 440 hertz, cible 110 hertz, entendu 110,1 hertz, plus 1,5 cents"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+TEST(ReadingText, NamesANoteReadChromaticallyWithoutAString) {
+  EXPECT_EQ(
+      listening::NoteSentence(listening::NearestNote(220.0 * std::exp2(4.0 / 1200), 440.0), "A2"),
+      "A2, 4,0 cents trop haut");
+  EXPECT_EQ(listening::NoteSentence(listening::NearestNote(277.0, 440.0), "C#3"), "C#3, juste");
+  const listening::StringOffset low = listening::NearestNote(30.0, 440.0);
+  EXPECT_EQ(low.semitones_from_a4, -46);  // B0, 30.87 Hz
+  EXPECT_EQ(listening::NoteSentence(low, "B-1"), "B-1, 49,4 cents trop bas");
+}
 
 }  // namespace

@@ -217,3 +217,24 @@ TEST(Detector, ReadsANewPluckWithinAHundredAndFiftyMilliseconds) {
 }
 
 }  // namespace
+
+// Reading any note, at every rate: the highest note of the range keeps its partials below what
+// the rate leaves room for, and the lowest is read too.
+TEST(Detector, ReadsTheWholeRangeOfAnyNoteAtEveryRate) {
+  const listening::PitchDetector::Range range = listening::PitchDetector::kAnyNote;
+  for (const int rate : {8000, 11025, 22050, 44100, 48000, 96000, 192000}) {
+    for (const double hz : {range.lowest_hz * 1.03, range.highest_hz * 0.97}) {
+      SCOPED_TRACE(std::to_string(rate) + " Hz, a note at " + std::to_string(hz) + " Hz");
+      listening::PitchDetector detector(rate, range);
+      const std::vector<float> note = listening_test::AfterSilence(
+          listening_test::PluckedNote({.hz = hz}, 1.0, rate), 0.2, rate);
+      int pitched = 0;
+      detector.Feed(note, [&](const listening::Reading &reading) {
+        if (!reading.pitched) return;
+        ++pitched;
+        EXPECT_NEAR(1200 * std::log2(reading.hz / hz), 0.0, 1.0);
+      });
+      EXPECT_GT(pitched, 40);
+    }
+  }
+}

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "listening/session.h"
 #include "tests/listening/signals.h"
 #include "tuning/string_table.h"
+#include "tuning/tunings.h"
 
 namespace {
 
@@ -81,4 +84,82 @@ TEST(Session, KeepsTheLastReadingOnceTheNoteHasDiedAndTracesTheLastTenSeconds) {
   EXPECT_LE(snapshot.trace.size(), std::size_t(Session::kTraceSeconds / Session::kTraceStepSeconds) + 1);
 }
 
+// A guitar in drop D: its low D is the 6th string in tune, not a low E two semitones flat; and
+// the same string in standard tuning again, once the tuning is changed back.
+TEST(Session, ReadsTheStringsOfTheTuningInForce) {
+  const tuning::Tuning &drop_d = tuning::kTunings[1];
+  Session session;
+  session.SetTuning(drop_d);
+  session.InputChanged(Input::Listening, kRate);
+  const double low_d = 440.0 * std::exp2(-31 / 12.0);
+  int shown = 0;
+  Feed(session,
+       listening_test::AfterSilence(listening_test::PluckedNote({.hz = low_d}, 1.5, kRate), 0.3,
+                                    kRate),
+       [&](const listening::Snapshot &snapshot) {
+         if (!snapshot.note || !snapshot.note->sounding) return;
+         ++shown;
+         EXPECT_EQ(snapshot.note->offset.string.position, 1);
+         EXPECT_NEAR(snapshot.note->offset.target_hz, low_d, 1e-9);
+         EXPECT_NEAR(snapshot.note->offset.cents, 0.0, 1.0);
+       });
+  EXPECT_GT(shown, 20);
+
+  session.SetTuning(tuning::kStandardTuning);
+  EXPECT_FALSE(session.Latest().note) << "a reading against the former tuning was kept";
+  const double low_e = 440.0 * std::exp2(-29 / 12.0) * std::exp2(-5.0 / 1200);
+  listening::Snapshot last;
+  Feed(session, listening_test::PluckedNote({.hz = low_e}, 1.0, kRate),
+       [&](const listening::Snapshot &snapshot) { last = snapshot; });
+  ASSERT_TRUE(last.note);
+  EXPECT_EQ(last.note->offset.string.position, 1);
+  EXPECT_NEAR(last.note->offset.cents, -5.0, 1.0);
+}
+
 }  // namespace
+
+// Reading any note: a bass's low notes to a guitar's high frets, named by the nearest note of the
+// scale and the cents from it, whatever the strings.
+struct AnyNote {
+  const char *name;
+  int semitones_from_a4;
+  double cents;
+};
+
+void PrintTo(const AnyNote &note, std::ostream *out) {
+  *out << note.name;
+}
+
+class SessionReadingAnyNote : public testing::TestWithParam<AnyNote> {};
+
+TEST_P(SessionReadingAnyNote, NamesTheNearestNoteAndItsCents) {
+  const AnyNote &row = GetParam();
+  Session session(442.0);
+  session.SetTargets(listening::Targets::AnyNote);
+  session.InputChanged(Input::Listening, kRate);
+  const double hz = 442.0 * std::exp2(row.semitones_from_a4 / 12.0 + row.cents / 1200);
+  int shown = 0;
+  Feed(
+      session,
+      listening_test::AfterSilence(listening_test::PluckedNote({.hz = hz}, 1.5, kRate), 0.3, kRate),
+      [&](const listening::Snapshot &snapshot) {
+        if (!snapshot.note || !snapshot.note->sounding) return;
+        ++shown;
+        EXPECT_EQ(snapshot.note->offset.semitones_from_a4, row.semitones_from_a4);
+        EXPECT_EQ(snapshot.note->offset.string.position, 0) << "a note read as a string";
+        EXPECT_NEAR(snapshot.note->offset.cents, row.cents, 1.0);
+      });
+  EXPECT_GT(shown, 20);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    AcrossTheRange, SessionReadingAnyNote,
+    testing::Values(AnyNote{"BassLowB", -46, 8.0},     AnyNote{"BassLowE", -41, -12.0},
+                    AnyNote{"BassA", -36, 0.0},        AnyNote{"LowEString", -29, 30.0},
+                    AnyNote{"FrettedF", -28, -40.0},   AnyNote{"HarmonicOfA", -12, 3.0},
+                    AnyNote{"UkuleleC", -9, -6.0},     AnyNote{"MiddleA", 0, 15.0},
+                    AnyNote{"TwelfthFretE", 7, -2.5},  AnyNote{"HighFretA", 12, 5.0},
+                    AnyNote{"HighestFretE", 19, -20.0}, AnyNote{"TopOfRange", 20, -20.0}),
+    [](const auto &info) { return std::string(info.param.name); });
+// clang-format on

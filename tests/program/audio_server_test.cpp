@@ -399,6 +399,34 @@ INSTANTIATE_TEST_SUITE_P(Servers, ServerConcertPitch,
                                          ServerAtRate{SoundServer::Kind::PulseAudio, 48000}),
                          ServerAndRate);
 
+// Option › Accordage › "Ré grave (drop D)", chosen from the keyboard: the low string heard through
+// the server at D2, two semitones under its own file's E.
+class ServerTuning : public ThroughServerAtRate {};
+
+TEST_P(ServerTuning, DropDLowersTheLowStringToD) {
+  const double hz = kStringHz[0] * std::exp2(-2 / 12.0);  // 73.42 Hz
+  session_.Click(130, 56, 20, 20);
+  session_.Xdotool({"key", "--delay", "100", "alt+o", "c", "r"});
+  const std::size_t from = monitor_.size();
+  session_.ClickStringButton(1);
+  ASSERT_TRUE(monitor_.Onset(from, 10s)) << "the low string never sounded";
+  ASSERT_TRUE(monitor_.WaitFor(monitor_.size() + 3 * kMonitorRate, 10s));
+  const std::vector<float> samples = monitor_.Samples();
+  const std::vector<Region> regions =
+      test_support::SoundingRegions(samples, kMonitorRate / 4, from);
+  ASSERT_FALSE(regions.empty());
+  const std::size_t begin = regions[0].begin + kMonitorRate / 4;
+  const std::vector<float> two_seconds(samples.begin() + std::ptrdiff_t(begin),
+                                       samples.begin() + std::ptrdiff_t(begin + 2 * kMonitorRate));
+  const double heard =
+      test_support::EstimateFrequency(two_seconds, kMonitorRate, hz * 0.97, hz * 1.03);
+  EXPECT_NEAR(test_support::Cents(heard, hz), 0.0, 0.1) << heard << " Hz";
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ServerTuning,
+                         testing::Values(ServerAtRate{SoundServer::Kind::PulseAudio, 48000}),
+                         ServerAndRate);
+
 INSTANTIATE_TEST_SUITE_P(Servers, ServerCut,
                          testing::Values(ServerAtRate{SoundServer::Kind::PulseAudio, 48000},
                                          ServerAtRate{SoundServer::Kind::PipeWire, 48000},
