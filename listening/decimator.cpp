@@ -64,9 +64,14 @@ bool Decimator::Push(float sample, float &out) {
   countdown_ = factor_ - 1;
   // Oldest to newest from position_; the taps are symmetric, so their order does not matter.
   const float *x = history_.data() + position_;
-  float sum = 0;
-  for (std::size_t i = 0; i < length; ++i) sum += taps_[i] * x[i];
-  out = sum;
+  // Four sums side by side, so that no addition waits for the one before.
+  float sums[4] = {};
+  const std::size_t whole = length - length % 4;
+  for (std::size_t i = 0; i < whole; i += 4) {
+    for (std::size_t k = 0; k < 4; ++k) sums[k] += taps_[i + k] * x[i + k];
+  }
+  for (std::size_t i = whole; i < length; ++i) sums[0] += taps_[i] * x[i];
+  out = (sums[0] + sums[1]) + (sums[2] + sums[3]);
   return true;
 }
 
