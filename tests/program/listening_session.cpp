@@ -53,13 +53,21 @@ void ListeningSession::TypeInMainWindow(const std::string &keys) {
   session_.Xdotool(command);
 }
 
+void ListeningSession::TypeInListeningWindow(const std::string &keys) {
+  std::vector<std::string> command{"search", "--name", "^Écoute", "windowfocus",
+                                   "--sync", "key",    "--delay", "100"};
+  std::istringstream names(keys);
+  for (std::string key; names >> key;) command.push_back(key);
+  session_.Xdotool(command);
+}
+
 std::optional<int> ListeningSession::Quit() {
   session_.Click(130, 56, 20, 20);
   return session_.Quit();
 }
 
 std::string ListeningSession::WaitForReading(const std::function<bool(const std::string &)> &told) {
-  const std::regex label("label: (.*(?:corde|micro|coute).*)");
+  const std::regex label("label: (.*(?:corde|micro|coute|cents trop).*)");
   std::string reading;
   test_support::WaitUntil(
       [&] {

@@ -32,6 +32,8 @@ class ListeningSession {
   void OpenListeningWindow();
   // Gives the main window the keyboard, and types there `keys` as xdotool names them.
   void TypeInMainWindow(const std::string &keys);
+  // The same in the listening window.
+  void TypeInListeningWindow(const std::string &keys);
   // "Menu › Quitter" from the main window; the wait status once the program has ended.
   std::optional<int> Quit();
 

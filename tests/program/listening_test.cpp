@@ -84,6 +84,23 @@ INSTANTIATE_TEST_SUITE_P(Servers, ThroughMicrophone,
                            return test_support::Name(info.param);
                          });
 
+// Chromatique chosen from the keyboard: the A string's harmonic at the 12th fret, an octave
+// above the string, read as the note it is, with no string.
+TEST_P(ThroughMicrophone, ReadsAnyNoteOnceChromatiqueIsChosen) {
+  session_->TypeInListeningWindow("alt+h");
+  constexpr double kOffsetCents = 6.0;
+  const listening_test::Pluck pluck{.hz = 220.0 * std::exp2(kOffsetCents / 1200)};
+  Guitar guitar(pipe_, listening_test::PluckedNote(pluck, 4.0, kMicrophoneRate));
+  const std::string told = session_->WaitForReading([&](const std::string &text) {
+    return text.find("cents") != std::string::npos && guitar.Played() > 1.3s;
+  });
+  std::smatch cents;
+  ASSERT_TRUE(std::regex_match(told, cents, std::regex("A2, ([0-9]+),?([0-9]?) cents trop haut")))
+      << told;
+  const double heard = std::stod(cents[1].str()) + std::stod("0" + cents[2].str()) / 10;
+  EXPECT_NEAR(heard, kOffsetCents, 0.5 + 0.05) << told;  // told to a tenth
+}
+
 // Recorded strings, whose fundamental stands up to 25 dB under the 2nd partial, as a small
 // microphone hears a low E: every reading told names the string plucked, and the last one the
 // fundamental partial's offset from the string within a cent.
