@@ -205,30 +205,32 @@ void TListeningForm::ShowNoReading(listening::Input input) {
                 tuning::SpokenConcertPitch(concert_a_));
 }
 
-// A reading stays until the next one: once its note has died, or the input gone, as past.
-// The note heard named for the ear as the window names it: its string in the tuning, or itself.
-std::string TListeningForm::SpokenName(const listening::StringOffset &offset) const {
+// The note heard as the window names it: its string's caption in the tuning, or the note itself.
+std::string TListeningForm::Label(const listening::StringOffset &offset) const {
   if (targets_ == listening::Targets::AnyNote) {
     return tuning::NoteLabel(offset.semitones_from_a4, notation_, kAnyNoteAccidental);
   }
-  return listening::SpokenStringName(offset,
-                                     tuning::Label(offset.string, *tuning_, notation_).c_str());
+  return tuning::Label(offset.string, *tuning_, notation_);
+}
+
+// The same for the ear: a string is named with its number.
+std::string TListeningForm::SpokenName(const listening::StringOffset &offset) const {
+  if (targets_ == listening::Targets::AnyNote) return Label(offset);
+  return listening::SpokenStringName(offset, Label(offset).c_str());
 }
 
 std::string TListeningForm::SpokenSentence(const listening::StringOffset &offset) const {
   return SpokenName(offset) + ", " + listening::SpokenOffset(offset);
 }
 
+// A reading stays until the next one: once its note has died, or the input gone, as past.
 void TListeningForm::ShowReading(const listening::HeardNote &note, listening::Input input) {
   const listening::StringOffset &offset = note.offset;
   const bool past = !note.sounding || input != listening::Input::Listening;
   // Any note has no string of its own to play.
   const bool any_note = targets_ == listening::Targets::AnyNote;
-  const std::string sentence =
-      any_note
-          ? listening::NoteSentence(
-                offset, tuning::NoteLabel(offset.semitones_from_a4, notation_, kAnyNoteAccidental))
-          : listening::Sentence(offset, tuning::Label(offset.string, *tuning_, notation_).c_str());
+  const std::string sentence = any_note ? listening::NoteSentence(offset, Label(offset))
+                                        : listening::Sentence(offset, Label(offset).c_str());
   const VerdictLook look = LookOf(offset.verdict);
   Reading1->SetCaption(sentence);
   Reading1->SetTone(past ? tnFaded : tnPlain);

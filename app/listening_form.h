@@ -52,6 +52,7 @@ class TListeningForm : public TForm {
   void SetTargets(listening::Targets targets);
   void ShowNoReading(listening::Input input);
   void ShowReading(const listening::HeardNote &note, listening::Input input);
+  std::string Label(const listening::StringOffset &offset) const;
   std::string SpokenName(const listening::StringOffset &offset) const;
   std::string SpokenSentence(const listening::StringOffset &offset) const;
   void NameForTheEar(const std::string &reading, const std::string &figures);

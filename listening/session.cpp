@@ -73,8 +73,7 @@ struct Session::State {
   }
 
   // A note's string (or note) is the one nearest its first reading, until the next note.
-  StringOffset OffsetOf(const Reading &reading) const {
-    const bool same_note = reading.note == note_number && note;
+  StringOffset OffsetOf(const Reading &reading, bool same_note) const {
     if (targets == Targets::AnyNote) {
       return same_note ? OffsetFromNote(note->offset.semitones_from_a4, reading.hz, concert_a)
                        : NearestNote(reading.hz, concert_a);
@@ -93,9 +92,8 @@ struct Session::State {
       return;
     }
     pitched_frame = reading.end_frame;
-    // A note's string is the one nearest its first reading, until the next note.
     const bool same_note = reading.note == note_number && note;
-    const StringOffset offset = OffsetOf(reading);
+    const StringOffset offset = OffsetOf(reading, same_note);
     if (!same_note) ++notes_heard;
     note_number = reading.note;
     note = HeardNote{.offset = offset, .hz = reading.hz, .sounding = true, .number = notes_heard};

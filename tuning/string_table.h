@@ -36,13 +36,6 @@ inline double Frequency(const GuitarString &string, double concert_a = kStandard
   return concert_a * std::exp2(string.semitones_from_a4 / 12.0);
 }
 
-// The six strings' pitches at `concert_a`, in position order.
-inline std::array<double, kStringCount> Frequencies(double concert_a = kStandardConcertA) {
-  std::array<double, kStringCount> hz{};
-  for (int i = 0; i < kStringCount; ++i) hz[i] = Frequency(kStrings[i], concert_a);
-  return hz;
-}
-
 // Guitarists number the strings from the high E: the 1st is the high E, the 6th the low E.
 constexpr int GuitaristNumber(const GuitarString &string) {
   return kStringCount + 1 - string.position;

@@ -10,14 +10,15 @@
 #include "listening/session.h"
 #include "tests/listening/recorded.h"
 #include "tests/listening/signals.h"
-#include "tuning/string_table.h"
+#include "tuning/tunings.h"
 
 namespace listening_test {
 
 std::vector<listening::Reading> Listen(const std::vector<float> &samples, int rate,
                                        std::size_t block) {
   listening::PitchDetector detector(rate);
-  detector.Expect(tuning::Frequencies());  // as the listening session does
+  // As the listening session does.
+  detector.Expect(tuning::Frequencies(tuning::kStandardTuning, tuning::kStandardConcertA));
   std::vector<listening::Reading> readings;
   const std::span<const float> all(samples);
   for (std::size_t at = 0; at < all.size(); at += block) {
