@@ -72,19 +72,22 @@ Transform TransformAt(const Moments &stretch, double omega) {
 }  // namespace
 
 PartialFit::PartialFit(std::size_t longest, double highest_partial_hz)
-    : highest_partial_hz_(highest_partial_hz), xt_(longest), xtt_(longest) {
+    : highest_partial_hz_(highest_partial_hz), moments_(longest) {
   powers_.reserve(std::bit_ceil(longest) / 2);
 }
 
-std::optional<double> PartialFit::Fundamental(const Spectrum &spectrum, double rough_hz) {
-  const std::span<const double> x = spectrum.windowed();
+Moments MomentBuffers::Of(std::span<const double> x) {
   const double centre = (double(x.size()) - 1) / 2;
   for (std::size_t j = 0; j < x.size(); ++j) {
     const double t = double(j) - centre;
     xt_[j] = t * x[j];
     xtt_[j] = t * t * x[j];
   }
-  const Moments stretch{x, std::span(xt_).first(x.size()), std::span(xtt_).first(x.size())};
+  return {x, std::span(xt_).first(x.size()), std::span(xtt_).first(x.size())};
+}
+
+std::optional<double> PartialFit::Fundamental(const Spectrum &spectrum, double rough_hz) {
+  const Moments stretch = moments_.Of(spectrum.windowed());
   const double bin_of_stretch = spectrum.rate() / double(spectrum.windowed().size());
   found_count_ = 0;
   for (int n = 1; n <= kMostPartials; ++n) {
@@ -113,25 +116,35 @@ std::optional<double> PartialFit::Fundamental(const Spectrum &spectrum, double r
     }
   }
   if (found_count_ == 0) return std::nullopt;
-
-  double strongest = 0;
-  for (int i = 0; i < found_count_; ++i) strongest = std::max(strongest, found_[i].magnitude);
-  const Partial first = found_[0];
-  const auto weak = [&](const Partial &p) { return p.magnitude < kWeakestPartial * strongest; };
-  const auto kept = std::remove_if(found_.begin(), found_.begin() + found_count_, weak);
-  const double fitted = FitString(std::span(found_.begin(), kept), kMostInharmonicity).PartialHz(1);
-
-  if (first.number != 1 || first.magnitude < strongest * std::pow(10.0, kOwnFundamentalDb / 20)) {
-    return fitted;
-  }
-  const double apart = std::abs(first.hz - fitted);
-  return apart > kOwnFundamentalApart * Uncertainty(spectrum, first.magnitude * first.magnitude)
-             ? first.hz
-             : fitted;
+  return ReadString(std::span(found_.data(), std::size_t(found_count_)), spectrum,
+                    NoisePower(spectrum, highest_partial_hz_, powers_))
+      .hz;
 }
 
-std::optional<Partial> PartialFit::FindPartial(const Spectrum &spectrum, const Moments &stretch,
-                                               int number, double hz, double tolerance_hz) {
+StringReading ReadString(std::span<Partial> partials, const Spectrum &spectrum,
+                         double noise_power) {
+  double strongest = 0;
+  for (const Partial &p : partials) strongest = std::max(strongest, p.magnitude);
+  const Partial first = partials.front();
+  const auto weak = [&](const Partial &p) { return p.magnitude < kWeakestPartial * strongest; };
+  const auto kept = std::remove_if(partials.begin(), partials.end(), weak);
+  const StringModel model = FitString(std::span(partials.begin(), kept), kMostInharmonicity);
+  const double fitted = model.PartialHz(1);
+  if (first.number != 1 ||
+      first.magnitude < strongest * std::pow(10.0, PartialFit::kOwnFundamentalDb / 20)) {
+    return {model, fitted};
+  }
+  // A partial's frequency, read from a Hann-windowed stretch of L samples in noise, errs by up to
+  // about 1.4 (rate / L) sqrt(noise / peak) in bin powers (four times a steady sinusoid's
+  // standard deviation: measured on decaying plucked strings in noise).
+  const double uncertainty = 1.4 * spectrum.rate() / double(spectrum.windowed().size()) *
+                             std::sqrt(noise_power / (first.magnitude * first.magnitude));
+  return {model,
+          std::abs(first.hz - fitted) > kOwnFundamentalApart * uncertainty ? first.hz : fitted};
+}
+
+std::optional<Partial> FindPeak(const Spectrum &spectrum, int number, double hz,
+                                double tolerance_hz) {
   const std::span<const std::complex<double>> bins = spectrum.bins();
   const double bins_per_hz = spectrum.BinsPerHz();
   const std::size_t last_bin = bins.size() - 2;
@@ -145,12 +158,17 @@ std::optional<Partial> PartialFit::FindPartial(const Spectrum &spectrum, const M
   const double centre = std::norm(bins[peak]);
   const double left = std::norm(bins[peak - 1]), right = std::norm(bins[peak + 1]);
   if (!(left > 0 && right > 0) || left >= centre || right > centre) return std::nullopt;
-
-  // A parabola through the log-magnitudes, then Newton's method on |X(omega)|^2.
   const double l = std::log(left), c = std::log(centre), r = std::log(right);
   const double shift = 0.5 * (l - r) / (l - 2 * c + r);
-  const double start =
-      2 * std::numbers::pi * (double(peak) + shift) / double(spectrum.transform_size());
+  return Partial{number, (double(peak) + shift) / bins_per_hz, std::sqrt(centre)};
+}
+
+std::optional<Partial> FindPartial(const Spectrum &spectrum, const Moments &stretch, int number,
+                                   double hz, double tolerance_hz) {
+  const auto peak = FindPeak(spectrum, number, hz, tolerance_hz);
+  if (!peak) return std::nullopt;
+  // From the parabola's peak, Newton's method on |X(omega)|^2.
+  const double start = 2 * std::numbers::pi * peak->hz / spectrum.rate();
   double omega = start;
   Transform at{};
   for (int step = 0; step < kNewtonSteps; ++step) {
@@ -165,21 +183,15 @@ std::optional<Partial> PartialFit::FindPartial(const Spectrum &spectrum, const M
   return Partial{number, omega * spectrum.rate() / (2 * std::numbers::pi), std::abs(at.value)};
 }
 
-// A partial's frequency, read from a Hann-windowed stretch of L samples in noise, errs by up to
-// about 1.4 (rate / L) sqrt(noise / peak) in bin powers (four times a steady sinusoid's
-// standard deviation: measured on decaying plucked strings in noise); the noise's level per bin
-// is the median of the band's, which the partials barely touch.
-double PartialFit::Uncertainty(const Spectrum &spectrum, double power) {
+double NoisePower(const Spectrum &spectrum, double highest_hz, std::vector<double> &powers) {
   const std::span<const std::complex<double>> bins = spectrum.bins();
-  const auto last =
-      std::min(bins.size() - 1, std::size_t(highest_partial_hz_ * spectrum.BinsPerHz()));
-  powers_.clear();
-  for (std::size_t k = 1; k < last; ++k) powers_.push_back(std::norm(bins[k]));
-  if (powers_.empty() || !(power > 0)) return 0.0;
-  const auto middle = powers_.begin() + std::ptrdiff_t(powers_.size() / 2);
-  std::nth_element(powers_.begin(), middle, powers_.end());
-  const double length = double(spectrum.windowed().size());
-  return 1.4 * spectrum.rate() / length * std::sqrt(*middle / power);
+  const auto last = std::min(bins.size() - 1, std::size_t(highest_hz * spectrum.BinsPerHz()));
+  powers.clear();
+  for (std::size_t k = 1; k < last; ++k) powers.push_back(std::norm(bins[k]));
+  if (powers.empty()) return 0.0;
+  const auto middle = powers.begin() + std::ptrdiff_t(powers.size() / 2);
+  std::nth_element(powers.begin(), middle, powers.end());
+  return *middle;
 }
 
 double StringModel::PartialHz(int n) const {

@@ -21,6 +21,26 @@ struct Moments {
   std::span<const double> x, xt, xtt;
 };
 
+// Where a stretch's moments are worked out, kept for the next stretch.
+class MomentBuffers {
+ public:
+  explicit MomentBuffers(std::size_t longest) : xt_(longest), xtt_(longest) {}
+  // The moments of the windowed stretch `x`, at most `longest` samples.
+  Moments Of(std::span<const double> x);
+
+ private:
+  std::vector<double> xt_, xtt_;
+};
+
+// The peak of `spectrum` near `hz`, within `tolerance_hz`, placed between bins by a parabola
+// through its log-powers; nothing if no peak stands there.
+[[nodiscard]] std::optional<Partial> FindPeak(const Spectrum &spectrum, int number, double hz,
+                                              double tolerance_hz);
+
+// The same peak refined on the windowed `stretch` by Newton's method on the transform itself.
+[[nodiscard]] std::optional<Partial> FindPartial(const Spectrum &spectrum, const Moments &stretch,
+                                                 int number, double hz, double tolerance_hz);
+
 // The frequency of a note's fundamental partial, to a hundredth of a cent where the sound allows.
 //
 // Each partial's frequency is where the magnitude of the Hann-windowed stretch's spectrum peaks,
@@ -49,18 +69,11 @@ class PartialFit {
   [[nodiscard]] std::optional<double> Fundamental(const Spectrum &spectrum, double rough_hz);
 
  private:
-  // The spectrum's peak near `hz`, within `tolerance_hz`, refined on the windowed `stretch`;
-  // nothing if none stands there.
-  static std::optional<Partial> FindPartial(const Spectrum &spectrum, const Moments &stretch,
-                                            int number, double hz, double tolerance_hz);
-  // How far a partial of power `power` (in bins) may be misplaced by the noise around it, in Hz.
-  [[nodiscard]] double Uncertainty(const Spectrum &spectrum, double power);
-
   double highest_partial_hz_;
   std::array<Partial, kMostPartials> found_{};
   int found_count_ = 0;
-  std::vector<double> powers_;    // the band's bin powers, for the noise's level
-  std::vector<double> xt_, xtt_;  // the stretch's moments
+  std::vector<double> powers_;  // the band's bin powers, for the noise's level
+  MomentBuffers moments_;
 };
 
 // The stiff-string model (f_n / n)^2 = a + b n^2, that is a = f0^2 and b = f0^2 B.
@@ -73,5 +86,21 @@ struct StringModel {
 // The model fitted to the partials, weighted by n^2 magnitude^2, the inverse of the variance of
 // (f_n / n)^2 in white noise; B is kept between 0 and `most_inharmonicity`.
 [[nodiscard]] StringModel FitString(std::span<const Partial> partials, double most_inharmonicity);
+
+// The noise's power per bin in `spectrum` below `highest_hz`: the median of the bins', which the
+// partials barely touch. `powers` is room to work in.
+[[nodiscard]] double NoisePower(const Spectrum &spectrum, double highest_hz,
+                                std::vector<double> &powers);
+
+// A string read from its partials found, the lowest first, in `spectrum` with `noise_power` per
+// bin: the model fitted to those no weaker than a share of the strongest (which it moves to the
+// front of `partials`), and the pitch it reads, the fundamental partial's own frequency where
+// that stands apart from the fit (see PartialFit).
+struct StringReading {
+  StringModel model;
+  double hz = 0.0;
+};
+[[nodiscard]] StringReading ReadString(std::span<Partial> partials, const Spectrum &spectrum,
+                                       double noise_power);
 
 }  // namespace listening

@@ -23,11 +23,7 @@ constexpr double kRoughAgreement = 0.03;  // the fit within 3 % of the rough pit
 constexpr double kSameCents = 30.0;       // readings this close choose the same note
 
 int DecimationFactor(int rate, double partial_band) {
-  if (rate < PitchDetector::kLowestRate || rate > PitchDetector::kHighestRate) {
-    throw std::invalid_argument("sample rate " + std::to_string(rate) + " Hz is outside " +
-                                std::to_string(PitchDetector::kLowestRate) + " to " +
-                                std::to_string(PitchDetector::kHighestRate) + " Hz");
-  }
+  PitchDetector::CheckRate(rate);
   return std::max(1, int(rate / (kAnalysisRate * partial_band / kHighestPartialHz)));
 }
 
@@ -47,6 +43,14 @@ float Sanitised(float sample) {
 }
 
 }  // namespace
+
+void PitchDetector::CheckRate(int rate) {
+  if (rate < kLowestRate || rate > kHighestRate) {
+    throw std::invalid_argument("sample rate " + std::to_string(rate) + " Hz is outside " +
+                                std::to_string(kLowestRate) + " to " +
+                                std::to_string(kHighestRate) + " Hz");
+  }
+}
 
 PitchDetector::PitchDetector(int rate, Range range)
     : range_(range),

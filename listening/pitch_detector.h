@@ -53,6 +53,7 @@ class PitchDetector {
 
   // `rate` in Hz, kLowestRate to kHighestRate; throws std::invalid_argument for any other.
   explicit PitchDetector(int rate, Range range = kGuitarStrings);
+  static void CheckRate(int rate);
 
   // The notes it should expect, in Hz (the strings of the tuning): where the partials leave a
   // note's octave in doubt, the one near an expected note is read.

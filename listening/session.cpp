@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "listening/pitch_detector.h"
+#include "listening/strum_detector.h"
 
 namespace listening {
 namespace {
@@ -44,12 +45,15 @@ struct Session::State {
     targets_changed = true;
     note.reset();
     trace.clear();
+    strum.reset();
   }
   Input input = Input::Unknown;
   int rate = 0;
   std::unique_ptr<PitchDetector> detector;  // used on the capture's thread alone
+  std::unique_ptr<StrumDetector> strums;    // the same, reading the strings
   std::vector<Reading> readings;            // the latest samples', on the same thread
-  std::int64_t frames = 0;                  // heard since listening started
+  std::vector<StrumReading> strum_readings;
+  std::int64_t frames = 0;  // heard since listening started
 
   // The input's peak, in stretches of kLevelSeconds: the latest whole one and the one filling.
   float level_peak = 0.0f, filling_peak = 0.0f;
@@ -67,6 +71,9 @@ struct Session::State {
     int position;
   };
   std::deque<Point> trace;
+  std::optional<StrumView> strum;
+  std::int64_t strums_heard = 0;
+  bool strum_sounding = false;  // the latest strum reading was one
 
   double Seconds(std::int64_t frame_count) const {
     return rate > 0 ? double(frame_count) / rate : 0.0;
@@ -85,6 +92,8 @@ struct Session::State {
   PitchDetector::Range Range() const {
     return targets == Targets::Strings ? PitchDetector::kGuitarStrings : PitchDetector::kAnyNote;
   }
+
+  void TakeStrum(const StrumReading &reading);
 
   void Take(const Reading &reading) {
     if (!reading.pitched) {
@@ -110,6 +119,23 @@ struct Session::State {
     }
   }
 };
+
+void Session::State::TakeStrum(const StrumReading &reading) {
+  if (!reading.strum) {
+    strum.reset();
+    strum_sounding = false;
+    return;
+  }
+  if (!strum_sounding || !strum) {
+    strum = StrumView{.number = ++strums_heard};
+    strum_sounding = true;
+  }
+  for (int i = 0; i < tuning::kStringCount; ++i) {
+    const auto &hz = reading.hz[std::size_t(i)];
+    if (hz)
+      strum->strings[std::size_t(i)] = OffsetFrom(tuning::StringAt(i + 1), *hz, concert_a, *tuning);
+  }
+}
 
 Session::Session(double concert_a) : state_(std::make_unique<State>()) {
   state_->concert_a = concert_a;
@@ -139,6 +165,7 @@ void Session::SetTargets(Targets targets) {
 
 void Session::InputChanged(Input input, int rate) {
   std::unique_ptr<PitchDetector> detector;
+  std::unique_ptr<StrumDetector> strums;
   if (input == Input::Listening) {
     try {
       PitchDetector::Range range;
@@ -148,8 +175,10 @@ void Session::InputChanged(Input input, int rate) {
         state_->range_changed = false;
       }
       detector = std::make_unique<PitchDetector>(rate, range);
+      strums = std::make_unique<StrumDetector>(rate);
       const std::lock_guard lock(mutex_);
       Expect(*detector, state_->targets, state_->StringsHz());
+      strums->Expect(state_->StringsHz());
     } catch (const std::invalid_argument &) {
       input = Input::None;  // a rate nothing can read
     }
@@ -159,6 +188,9 @@ void Session::InputChanged(Input input, int rate) {
   s.input = input;
   s.rate = detector ? rate : 0;
   s.detector = std::move(detector);
+  s.strums = std::move(strums);
+  s.strum.reset();
+  s.strum_sounding = false;
   s.frames = 0;
   s.level_peak = s.filling_peak = 0.0f;
   s.filling_frames = 0;
@@ -187,14 +219,28 @@ void Session::Heard(std::span<const float> samples) {
   if (range) {
     // Another range is another detector: made once, when the guitarist changes the targets.
     auto remade = std::make_unique<PitchDetector>(state_->rate, *range);
+    auto strums = std::make_unique<StrumDetector>(state_->rate);
     detector = remade.get();
     const std::lock_guard lock(mutex_);
     state_->detector = std::move(remade);
+    state_->strums = std::move(strums);
+    expected = state_->StringsHz();
   }
-  if (expected) Expect(*detector, targets, *expected);
+  if (expected) {
+    Expect(*detector, targets, *expected);
+    state_->strums->Expect(*expected);
+  }
   std::vector<Reading> &readings = state_->readings;
   readings.clear();
   detector->Feed(samples, [&readings](const Reading &reading) { readings.push_back(reading); });
+  // Any note read is not played on the open strings: no strum is looked for.
+  std::vector<StrumReading> &strum_readings = state_->strum_readings;
+  strum_readings.clear();
+  if (targets == Targets::Strings) {
+    state_->strums->Feed(samples, [&strum_readings](const StrumReading &reading) {
+      strum_readings.push_back(reading);
+    });
+  }
 
   const std::lock_guard lock(mutex_);
   State &s = *state_;
@@ -210,6 +256,7 @@ void Session::Heard(std::span<const float> samples) {
   }
   s.frames += std::int64_t(samples.size());
   for (const Reading &reading : readings) s.Take(reading);
+  for (const StrumReading &reading : strum_readings) s.TakeStrum(reading);
   // The trace's oldest points go as time passes, whether or not a note is heard.
   const auto oldest = s.frames - std::int64_t(kTraceSeconds * s.rate);
   while (!s.trace.empty() && s.trace.front().frame < oldest) s.trace.pop_front();
@@ -228,6 +275,7 @@ Snapshot Session::Latest() const {
   const double unpitched_for = s.Seconds(s.frames - std::max<std::int64_t>(s.pitched_frame, 0));
   snapshot.too_weak = s.input == Input::Listening && snapshot.level_db > kHeardDb &&
                       unpitched_for > kTooWeakAfterSeconds;
+  snapshot.strum = s.strum;
   snapshot.trace.reserve(s.trace.size());
   for (const State::Point &point : s.trace) {
     snapshot.trace.push_back({s.Seconds(s.frames - point.frame), point.cents, point.position});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -29,10 +30,10 @@ enum class Targets {
 // The string (or note) last heard and how far it is from its note.
 struct HeardNote {
   StringOffset offset;
-  double hz = 0.0;             // the fundamental partial heard
-  bool sounding = false;       // false once the note has died: the last reading, kept
-  double seconds_ago = 0.0;    // since that reading; 0 while the note sounds
-  std::int64_t number = 0;     // which note since listening began: one per pluck
+  double hz = 0.0;           // the fundamental partial heard
+  bool sounding = false;     // false once the note has died: the last reading, kept
+  double seconds_ago = 0.0;  // since that reading; 0 while the note sounds
+  std::int64_t number = 0;   // which note since listening began: one per pluck
 };
 
 // One reading of the trace, the latest last.
@@ -42,13 +43,21 @@ struct TracePoint {
   int position = 0;    // that string, 1 to 6; reading any note, the note, from A4
 };
 
+// The six strings of the tuning as the latest strum rang them, in position order (the low E
+// first): each one's offset, kept once it is no longer heard; none for a string not heard yet.
+struct StrumView {
+  std::array<std::optional<StringOffset>, tuning::kStringCount> strings{};
+  std::int64_t number = 0;  // which strum since listening began
+};
+
 // What the window shows at one moment.
 struct Snapshot {
   Input input = Input::Unknown;
-  double level_db = -120.0;  // the input's peak over the latest kLevelSeconds, dBFS
-  bool too_weak = false;     // something is heard, too weakly to read
-  std::optional<HeardNote> note;  // nothing before the first note
-  std::vector<TracePoint> trace;  // the last kTraceSeconds of readings
+  double level_db = -120.0;        // the input's peak over the latest kLevelSeconds, dBFS
+  bool too_weak = false;           // something is heard, too weakly to read
+  std::optional<HeardNote> note;   // nothing before the first note
+  std::optional<StrumView> strum;  // while the note latest heard is a strum of the strings
+  std::vector<TracePoint> trace;   // the last kTraceSeconds of readings
 };
 
 // Between the capture and the window: takes the input's state and samples on the capture's
