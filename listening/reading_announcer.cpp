@@ -29,16 +29,20 @@ std::optional<std::string> ReadingAnnouncer::Next(const Snapshot &heard, const N
   const double since = told_at_ ? seconds - *told_at_ : 0.0;
   if (told_at_ && since < kLeastGapSeconds) return std::nullopt;
 
-  Told now{.input = heard.input};
+  Told now;
+  now.input = heard.input;
   if (heard.note) {
     now.note = heard.note->number;
     now.string = heard.note->offset.string.position;
     now.verdict = heard.note->offset.verdict;
     now.cents = heard.note->offset.cents;
   }
+  if (heard.strum) now.strum = SpokenStrumSummary(*heard.strum);
   std::optional<std::string> said;
   if (now.input != told_.input) {
     said = InputText(now.input);
+  } else if (now.input == Input::Listening && heard.strum) {
+    if (now.strum != told_.strum) said = now.strum;
   } else if (now.input == Input::Listening && heard.note &&
              (now.note != told_.note || now.string != told_.string ||
               now.verdict != told_.verdict)) {

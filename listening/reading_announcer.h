@@ -17,6 +17,7 @@ namespace listening {
 //   as soon as the string comes into tune.
 // - While the string stays out of tune, how far, once it has moved by kCentsMoved, at most every
 //   kCentsEverySeconds.
+// - For a strum, which strings are out and which way, whenever that changes.
 class ReadingAnnouncer {
  public:
   static constexpr double kCentsEverySeconds = 1.5;
@@ -40,6 +41,7 @@ class ReadingAnnouncer {
     int string = 0;
     Verdict verdict = Verdict::InTune;
     double cents = 0.0;
+    std::string strum;  // the strum's summary; empty for none
   };
 
   Told told_;

@@ -1,6 +1,7 @@
 #include "listening/reading_text.h"
 
 #include <cmath>
+#include <vector>
 
 #include "tuning/concert_pitch.h"
 #include "tuning/french_number.h"
@@ -22,7 +23,63 @@ std::string OffsetInWords(const StringOffset &offset, const std::string &cents) 
   return "juste";
 }
 
+// "5e et 3e cordes trop basses": the strings in `numbers`, the low E's first, with what is said
+// of them in the singular and the plural.
+std::string Group(const std::vector<int> &numbers, std::string (*ordinal)(int),
+                  const char *singular, const char *plural) {
+  std::string words;
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    if (i > 0) words += i + 1 == numbers.size() ? " et " : ", ";
+    words += ordinal(numbers[i]);
+  }
+  return words + (numbers.size() == 1 ? " corde " : " cordes ") +
+         (numbers.size() == 1 ? singular : plural);
+}
+
+std::string Summary(const StrumView &strum, std::string (*ordinal)(int)) {
+  std::vector<int> low, high, unheard;
+  int in_tune = 0;
+  for (const auto &string : strum.strings) {
+    if (!string) continue;
+    const int number = tuning::GuitaristNumber(string->string);
+    switch (string->verdict) {
+      case Verdict::TooLow:
+        low.push_back(number);
+        break;
+      case Verdict::TooHigh:
+        high.push_back(number);
+        break;
+      case Verdict::InTune:
+        ++in_tune;
+        break;
+    }
+  }
+  for (int position = 1; position <= tuning::kStringCount; ++position) {
+    if (!strum.strings[std::size_t(position - 1)]) {
+      unheard.push_back(tuning::GuitaristNumber(tuning::StringAt(position)));
+    }
+  }
+  if (low.empty() && high.empty() && unheard.empty()) return "toutes les cordes justes";
+  std::vector<std::string> parts;
+  if (!low.empty()) parts.push_back(Group(low, ordinal, "trop basse", "trop basses"));
+  if (!high.empty()) parts.push_back(Group(high, ordinal, "trop haute", "trop hautes"));
+  if (!unheard.empty()) parts.push_back(Group(unheard, ordinal, "pas entendue", "pas entendues"));
+  if (in_tune == 1) parts.push_back("l'autre juste");
+  if (in_tune > 1) parts.push_back("les autres justes");
+  std::string words;
+  for (const std::string &part : parts) words += (words.empty() ? "" : ", ") + part;
+  return words;
+}
+
 }  // namespace
+
+std::string StrumSummary(const StrumView &strum) {
+  return Summary(strum, tuning::Ordinal);
+}
+
+std::string SpokenStrumSummary(const StrumView &strum) {
+  return Summary(strum, tuning::SpokenOrdinal);
+}
 
 std::string Sentence(const StringOffset &offset, const char *label) {
   return std::string(label) + ", " + tuning::Ordinal(tuning::GuitaristNumber(offset.string)) +
@@ -34,8 +91,8 @@ std::string SpokenSentence(const StringOffset &offset, const char *label) {
 }
 
 std::string SpokenStringName(const StringOffset &offset, const char *label) {
-  return std::string(label) + ", " +
-         tuning::SpokenOrdinal(tuning::GuitaristNumber(offset.string)) + " corde";
+  return std::string(label) + ", " + tuning::SpokenOrdinal(tuning::GuitaristNumber(offset.string)) +
+         " corde";
 }
 
 std::string SpokenOffset(const StringOffset &offset) {

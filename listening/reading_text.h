@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "listening/session.h"
 #include "listening/string_offset.h"
 
 namespace listening {
@@ -28,6 +29,11 @@ std::string NoteSentence(const StringOffset &offset, const std::string &label);
 // The same in figures: "la = 440 Hz \xB7 cible 110,0 Hz \xB7 entendu 109,8 Hz \xB7 -3,2 cents".
 std::string Figures(const StringOffset &offset, double heard_hz, double concert_a);
 
+// A strum in a few words: which strings are out and which way, the strings numbered as
+// guitarists count, from the low E: "5e et 3e cordes trop basses, les autres justes", "toutes les
+// cordes justes", "6e corde trop haute, 1re corde pas entendue, les autres justes".
+std::string StrumSummary(const StrumView &strum);
+
 // The same written for the ear, where a voice would read abbreviations and signs letter by
 // letter: no ellipsis, the ordinals and units in words.
 inline constexpr const char *kSpokenListeningText =
@@ -45,6 +51,8 @@ std::string SpokenSentence(const StringOffset &offset, const char *label);
 std::string SpokenStringName(const StringOffset &offset, const char *label);
 // How far alone, out of tune: "3,2 cents trop bas"; in tune, "juste".
 std::string SpokenOffset(const StringOffset &offset);
+// "cinqui\xE8me et troisi\xE8me cordes trop basses, les autres justes".
+std::string SpokenStrumSummary(const StrumView &strum);
 // "la 440 hertz, cible 110 hertz, entendu 109,8 hertz, moins 3,2 cents".
 std::string SpokenFigures(const StringOffset &offset, double heard_hz, double concert_a);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "listening/reading_text.h"
+#include "tuning/string_table.h"
 
 namespace {
 
@@ -140,6 +141,43 @@ TEST(Announcer, NamesTheNoteAsItIsTold) {
   const auto any_note = [](const listening::StringOffset &) { return std::string("A2"); };
   EXPECT_EQ(announcer.Next(SnapshotOf({2.0, kOn, 2, Below(kA, 8.0), true, ""}), any_note, 2.0),
             "A2, 8 cents trop bas");
+}
+
+}  // namespace
+
+namespace {
+
+// A strum of the six strings in tune but the A, `a_cents` from its note.
+Snapshot StrumSnapshot(double a_cents) {
+  Snapshot snapshot;
+  snapshot.input = kOn;
+  snapshot.note = listening::HeardNote{
+      .offset = listening::NearestString(82.41), .hz = 82.41, .sounding = true, .number = 1};
+  listening::StrumView strum;
+  const double hz[] = {82.41, Below(kA, -a_cents), 146.83, 196.0, 246.94, 329.63};
+  for (int i = 0; i < 6; ++i) {
+    strum.strings[std::size_t(i)] = listening::OffsetFrom(tuning::StringAt(i + 1), hz[i]);
+  }
+  snapshot.strum = strum;
+  return snapshot;
+}
+
+TEST(StrumAnnouncer, SaysWhichStringsAreOutWhenThatChangesThenTheSingleNoteAgain) {
+  listening::ReadingAnnouncer announcer;
+  const auto next = [&](const Snapshot &snapshot, double seconds) {
+    return announcer.Next(snapshot, LetterNames, seconds).value_or("");
+  };
+  Snapshot listening_only;
+  listening_only.input = kOn;
+  EXPECT_EQ(next(listening_only, 0.0),
+            "J'\xE9"
+            "coute");
+  EXPECT_EQ(next(StrumSnapshot(-8), 1.0), "cinqui\xE8me corde trop basse, les autres justes");
+  EXPECT_EQ(next(StrumSnapshot(-1), 1.2), "");  // in tune now, said once the gap has passed
+  EXPECT_EQ(next(StrumSnapshot(-1), 1.6), "toutes les cordes justes");
+  EXPECT_EQ(next(StrumSnapshot(1), 3.0), "");  // the same: all in tune
+  Snapshot single = SnapshotOf({3.5, kOn, 2, Below(kA, 5.0), true, ""});
+  EXPECT_EQ(next(single, 3.5), "A1, cinqui\xE8me corde, 5 cents trop bas");
 }
 
 }  // namespace

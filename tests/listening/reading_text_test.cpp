@@ -1,7 +1,9 @@
 #include "listening/reading_text.h"
+#include "tuning/tunings.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -69,5 +71,66 @@ TEST(ReadingText, NamesANoteReadChromaticallyWithoutAString) {
   EXPECT_EQ(low.semitones_from_a4, -46);  // B0, 30.87 Hz
   EXPECT_EQ(listening::NoteSentence(low, "B-1"), "B-1, 49,4 cents trop bas");
 }
+
+}  // namespace
+
+namespace {
+
+// Each string's offset in cents, in position order (the low E first); NaN for one not heard.
+listening::StrumView StrumOf(std::array<double, tuning::kStringCount> cents) {
+  listening::StrumView strum;
+  const auto hz = tuning::Frequencies(tuning::kStandardTuning, tuning::kStandardConcertA);
+  for (int i = 0; i < tuning::kStringCount; ++i) {
+    if (std::isnan(cents[std::size_t(i)])) continue;
+    strum.strings[std::size_t(i)] = listening::OffsetFrom(
+        tuning::StringAt(i + 1), hz[std::size_t(i)] * std::exp2(cents[std::size_t(i)] / 1200));
+  }
+  return strum;
+}
+
+struct Summed {
+  const char *name;
+  std::array<double, tuning::kStringCount> cents;
+  std::string summary;  // Windows-1252
+  std::string spoken;
+};
+
+void PrintTo(const Summed &summed, std::ostream *out) {
+  *out << summed.name;
+}
+
+class StrumSummary : public testing::TestWithParam<Summed> {};
+
+TEST_P(StrumSummary, SaysWhichStringsAreOutAndWhichWay) {
+  const listening::StrumView strum = StrumOf(GetParam().cents);
+  EXPECT_EQ(listening::StrumSummary(strum), GetParam().summary);
+  EXPECT_EQ(listening::SpokenStrumSummary(strum), GetParam().spoken);
+}
+
+constexpr double kUnheard = NAN;
+
+INSTANTIATE_TEST_SUITE_P(
+    Strums, StrumSummary,
+    testing::Values(
+        Summed{"AllInTune",
+               {0, 1.5, -1.9, 0, 0.3, -0.4},
+               "toutes les cordes justes",
+               "toutes les cordes justes"},
+        Summed{"TwoLow",
+               {0, -8, 0, -5, 0, 0},
+               "5e et 3e cordes trop basses, les autres justes",
+               "cinqui\xE8me et troisi\xE8me cordes trop basses, les autres justes"},
+        Summed{"LowAndHighAndUnheard",
+               {12, -3, -4, 0, kUnheard, 2.5},
+               "5e et 4e cordes trop basses, 6e et 1re cordes trop hautes, 2e corde pas "
+               "entendue, l'autre juste",
+               "cinqui\xE8me et quatri\xE8me cordes trop basses, sixi\xE8me et premi\xE8re "
+               "cordes trop hautes, deuxi\xE8me corde pas entendue, l'autre juste"},
+        Summed{"AllOut",
+               {-3, -4, -5, 6, 7, 8},
+               "6e, 5e et 4e cordes trop basses, 3e, 2e et 1re cordes trop hautes",
+               "sixi\xE8me, cinqui\xE8me et quatri\xE8me cordes trop basses, troisi\xE8me, "
+               "deuxi\xE8me et premi\xE8re cordes trop hautes"}),
+    [](const testing::TestParamInfo<Summed> &info) { return info.param.name; });
 
 }  // namespace
