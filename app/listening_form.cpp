@@ -7,6 +7,7 @@
 #include "listening/reading_text.h"
 #include "platform/sound/capture.h"
 #include "tuning/concert_pitch.h"
+#include "tuning/french_number.h"
 #include "tuning/note_name.h"
 #include "tuning/playback.h"
 
@@ -16,6 +17,8 @@ const std::string kNoInputText = std::string(listening::kNoInputText) +
                                  " : choisissez une entr\xE9"
                                  "e dans les r\xE9glages du son du bureau";
 constexpr const char *kTooWeakText = "Signal trop faible";
+// Under each string of a strum, as listening::Verdict orders them.
+constexpr const char *kStrumVerdicts[] = {"juste", "trop bas", "trop haut"};
 // Any note is named as tuners name it, with sharps.
 constexpr tuning::Accidental kAnyNoteAccidental = tuning::Accidental::Sharp;
 
@@ -126,6 +129,8 @@ void TListeningForm::FormCreate(TObject *) {
   Trace1->SetCaption(TraceName());
   Trace1->SetInTuneCents(listening::kInTuneCents);
   Trace1->SetSpan(listening::Session::kTraceSeconds);
+  Strum1->SetInTuneCents(listening::kInTuneCents);
+  Strum1->SetVisible(false);
   Level1->SetCaption(LevelName());
   Play1->SetEnabled(false);
   Cordes1->SetChecked(true);
@@ -174,9 +179,13 @@ void TListeningForm::Timer1Timer(TObject *) {
   }
   Trace1->SetPoints(std::move(trace));
   // Without a microphone and with nothing heard before, the window says so and offers no scale.
-  Needle1->SetVisible(listening || heard.note);
-  Trace1->SetVisible(listening || heard.note);
-  if (heard.note) {
+  const bool strum = heard.strum && targets_ == listening::Targets::Strings;
+  Needle1->SetVisible(!strum && (listening || heard.note));
+  Trace1->SetVisible(!strum && (listening || heard.note));
+  Strum1->SetVisible(strum);
+  if (strum) {
+    ShowStrum(*heard.strum);
+  } else if (heard.note) {
     ShowReading(*heard.note, heard.input);
   } else {
     ShowNoReading(heard.input);
@@ -259,6 +268,40 @@ void TListeningForm::ShowReading(const listening::HeardNote &note, listening::In
                 : lost                               ? listening::kSpokenInputLostText
                                                      : listening::kSpokenNoInputText,
                 listening::SpokenFigures(offset, note.hz, concert_a_));
+}
+
+// The strings side by side in the tuning and notation in force, the summary above them.
+void TListeningForm::ShowStrum(const listening::StrumView &strum) {
+  std::vector<TStrumString> strings;
+  for (int position = 1; position <= tuning::kStringCount; ++position) {
+    const auto &offset = strum.strings[std::size_t(position - 1)];
+    TStrumString string;
+    string.label = tuning::Label(tuning::StringAt(position), *tuning_, notation_);
+    if (offset) {
+      const std::string figure = tuning::FixedTenths(offset->cents);
+      string.cents = offset->cents;
+      string.figure = (figure[0] == '-' ? "" : "+") + figure;
+      string.verdict = kStrumVerdicts[int(offset->verdict)];
+      string.tone = LookOf(offset->verdict).tone;
+    } else {
+      string.figure = "\x97";
+      string.tone = tnFaded;
+    }
+    strings.push_back(std::move(string));
+  }
+  Strum1->SetStrings(std::move(strings));
+  Reading1->SetCaption(listening::StrumSummary(strum));
+  Reading1->SetTone(tnPlain);
+  Verdict1->SetCaption("");
+  Verdict1->SetAccessibleName("");
+  Status1->SetCaption("");
+  Status1->SetAccessibleName("");
+  Figures1->SetCaption("la = " + tuning::Hertz(concert_a_) + " \xB7 les six cordes ensemble");
+  Figures1->SetTone(tnPlain);
+  heard_string_.reset();
+  Play1->SetEnabled(false);
+  NameForTheEar(listening::SpokenStrumSummary(strum),
+                tuning::SpokenConcertPitch(concert_a_) + ", les six cordes ensemble");
 }
 
 // What a screen reader reads of the reading and the figures, written for the ear, where it

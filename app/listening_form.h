@@ -24,13 +24,14 @@ class TListeningForm : public TForm {
   TLabel *Status1 = nullptr;   // how old the reading shown is, or what became of the input
   TLabel *Figures1 = nullptr;  // the same in figures, with the concert pitch
   TTuningNeedle *Needle1 = nullptr;
-  TTuningTrace *Trace1 = nullptr;  // the latest seconds of readings, under the needle
+  TTuningTrace *Trace1 = nullptr;   // the latest seconds of readings, under the needle
+  TStrumStrings *Strum1 = nullptr;  // in their place, the six strings as a strum rings
   TLevelMeter *Level1 = nullptr;
-  TLabel *Weak1 = nullptr;               // a sound heard too weakly to read
-  TButton *Play1 = nullptr;              // the reference note of the string last heard
-  TRadioButton *Cordes1 = nullptr;       // measured against the strings of the tuning
-  TRadioButton *Chromatique1 = nullptr;  // or against any note
-  TTimer *Timer1 = nullptr;              // shows the latest snapshot, twenty times a second
+  TLabel *Weak1 = nullptr;                 // a sound heard too weakly to read
+  TButton *Play1 = nullptr;                // the reference note of the string last heard
+  TRadioButton *Cordes1 = nullptr;         // measured against the strings of the tuning
+  TRadioButton *Chromatique1 = nullptr;    // or against any note
+  TTimer *Timer1 = nullptr;                // shows the latest snapshot, twenty times a second
   TAnnouncement *Announcement1 = nullptr;  // what screen readers say unasked as the reading moves
 
   void FormCreate(TObject *Sender);
@@ -52,6 +53,7 @@ class TListeningForm : public TForm {
   void SetTargets(listening::Targets targets);
   void ShowNoReading(listening::Input input);
   void ShowReading(const listening::HeardNote &note, listening::Input input);
+  void ShowStrum(const listening::StrumView &strum);
   std::string Label(const listening::StringOffset &offset) const;
   std::string SpokenName(const listening::StringOffset &offset) const;
   std::string SpokenSentence(const listening::StringOffset &offset) const;

@@ -26,6 +26,7 @@ const TFormLayout<TListeningForm> &StoredLayout<TListeningForm>() {
           {.member = &TListeningForm::Figures1, .bounds = {8, 66, 504, 16},   .caption = "",                .font = {kFace, 11, fsRegular, clDefault}},
           {.member = &TListeningForm::Needle1,  .bounds = {8, 84, 504, 42},   .caption = "",                .font = {kFace, 10, fsRegular, clDefault}},
           {.member = &TListeningForm::Trace1,   .bounds = {8, 128, 504, 24},  .caption = "",                .font = {kFace, 10, fsRegular, clDefault}},
+          {.member = &TListeningForm::Strum1,   .bounds = {8, 84, 504, 68},   .caption = "",                .font = {kFace, 10, fsRegular, clDefault}},
           {.member = &TListeningForm::Level1,   .bounds = {8, 161, 100, 12},  .caption = "",                .font = {kFace, 10, fsRegular, clDefault}},
           {.member = &TListeningForm::Weak1,    .bounds = {116, 158, 124, 18}, .caption = "",               .font = {kFace, 11, fsBold, clDefault}},
           {.member = &TListeningForm::Play1,    .bounds = {392, 155, 120, 23}, .caption = "&Jouer la note", .font = {kFace, 11, fsRegular, clDefault}, .tab_order = 1, .on_click = &TListeningForm::Play1Click},

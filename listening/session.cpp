@@ -273,8 +273,9 @@ Snapshot Session::Latest() const {
     if (!s.note->sounding) snapshot.note->seconds_ago = s.Seconds(s.frames - s.note_frame);
   }
   const double unpitched_for = s.Seconds(s.frames - std::max<std::int64_t>(s.pitched_frame, 0));
+  // A strum is not one note: that it is none is no sign of weakness.
   snapshot.too_weak = s.input == Input::Listening && snapshot.level_db > kHeardDb &&
-                      unpitched_for > kTooWeakAfterSeconds;
+                      unpitched_for > kTooWeakAfterSeconds && !s.strum;
   snapshot.strum = s.strum;
   snapshot.trace.reserve(s.trace.size());
   for (const State::Point &point : s.trace) {

@@ -14,12 +14,13 @@ constexpr double kHighestPartialHz = 1500.0;
 constexpr float kLoudestSample = 1e6f;
 constexpr double kQuietestStrum = 1e-8;       // mean square of the stretch (-80 dBFS)
 constexpr double kStrumSpreadSeconds = 0.15;  // the time a hand takes across the strings
-constexpr double kRestrikeShare = 0.25;       // of the loudest stretch since the strum (-6 dB)
 constexpr double kMostInharmonicity = 2e-3;
 constexpr double kReachCents =
     60.0;  // how far a string may be from its note, for its first partial
 constexpr double kPredictedShare = 0.004;  // of a partial's frequency, once two are found
 constexpr double kToleranceBins = 1.5;     // at least, in bins of the stretch's own length
+// A partial's power over the noise's per bin, at least: the noise's own peaks stay under it.
+constexpr double kAboveNoise = 30.0;
 constexpr double kApartBins = 2.5;  // two partials closer than this (bins of the stretch) are one
 // Of the power of the strum's loudest string, a string's: heard (-15 dB), and still heard once it
 // was since the onset (-40 dB), as the high strings die away before the low.
@@ -72,17 +73,13 @@ std::size_t StrumDetector::Take(std::span<const float> samples) {
     hop_energy_ += double(sample) * sample;
     if (++in_hop_ < hop_) continue;
 
-    // The strings of a strum start one after another: their onsets are the strum's. A string
-    // that buzzes or is touched as the strum rings is not a new strum: that starts as loud.
-    const double energy = hop_energy_ / double(hop_);
-    const bool onset = onsets_.Feed(energy);
-    if (onset && since_onset_ > spread_ && energy >= kRestrikeShare * loudest_) {
+    // The strings of a strum start one after another: their onsets are the strum's.
+    if (onsets_.Feed(hop_energy_ / double(hop_)) && (!onset_heard_ || since_onset_ > spread_)) {
+      onset_heard_ = true;
       since_onset_ = hop_;
-      loudest_ = 0.0;
       deciding_now_ = true;
       heard_.fill(false);
     }
-    loudest_ = std::max(loudest_, energy);
     in_hop_ = 0;
     hop_energy_ = 0.0;
     if (++hops_ < reading_hops_) continue;
@@ -128,9 +125,12 @@ StrumReading StrumDetector::Read() {
       if (heard[i]) models[i] = fits[i].reading.model;
     }
   }
+  // Only strings heard loud enough for a strum make one: not those left ringing before.
+  double loudest = 0.0;
+  for (const StringFit &fit : fits) loudest = std::max(loudest, fit.power);
   int apart = 0;
   for (std::size_t i = 0; i < fits.size(); ++i) {
-    apart += heard[i] && fits[i].apart;
+    apart += heard[i] && fits[i].apart && fits[i].power >= kHeardShare * loudest;
     heard_[i] = heard_[i] || heard[i];
   }
   if (deciding_now_ && (apart >= kFewestStrings || length >= deciding_)) {
@@ -171,8 +171,9 @@ StrumDetector::StringFit StrumDetector::Fit(
                                       std::max(nearest / 2, kToleranceBins * bin));
     const auto partial = refined ? FindPartial(spectrum_, stretch_, n, hz, tolerance)
                                  : FindPeak(spectrum_, n, hz, tolerance);
-    // Pulled to a neighbour's peak, it is not this string's.
+    // Pulled to a neighbour's peak, it is not this string's; and a partial stands out of the noise.
     if (!partial || std::abs(partial->hz - hz) > tolerance) continue;
+    if (partial->magnitude * partial->magnitude < kAboveNoise * noise_power_) continue;
     if (nearest >= apart_hz) {
       found_[std::size_t(found++)] = *partial;
     } else {

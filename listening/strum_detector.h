@@ -101,8 +101,8 @@ class StrumDetector {
   std::size_t in_hop_ = 0;
   std::size_t hops_ = 0;
   double hop_energy_ = 0.0;
-  double loudest_ = 0.0;  // the loudest hop's energy since the latest onset
   bool reading_due_ = false;
+  bool onset_heard_ = false;
   std::int64_t frames_ = 0;
   OnsetDetector onsets_;
   Spectrum spectrum_;

@@ -13,6 +13,7 @@
 #include "platform/ui/level_meter.h"
 #include "platform/ui/menu_bar.h"
 #include "platform/ui/short_cut.h"
+#include "platform/ui/strum_strings.h"
 #include "platform/ui/text.h"
 #include "platform/ui/tone.h"
 #include "platform/ui/tuning_needle.h"
@@ -206,14 +207,29 @@ void TTuningTrace::ShowCaption() {
   WidgetOf(*this)->setAccessibleName(FromWindows1252(Caption()));
 }
 
+TStrumStrings::TStrumStrings(TForm &form)
+    : TControl(std::make_unique<Widget>(
+          new ui::StrumStringsWidget(ClientOf(form), TTuningNeedle::kRangeCents))) {}
+
+void TStrumStrings::SetInTuneCents(double cents) {
+  static_cast<ui::StrumStringsWidget *>(WidgetOf(*this))->SetInTuneCents(cents);
+}
+
+void TStrumStrings::SetStrings(std::vector<TStrumString> strings) {
+  static_cast<ui::StrumStringsWidget *>(WidgetOf(*this))->SetStrings(std::move(strings));
+}
+
+void TStrumStrings::ShowCaption() {
+  WidgetOf(*this)->setAccessibleName(FromWindows1252(Caption()));
+}
+
 TLevelMeter::TLevelMeter(TForm &form)
     : TControl(std::make_unique<Widget>(new ui::LevelMeterWidget(ClientOf(form), kFloorDb))) {}
 
 // In steps of 3 dB: finer, the bar would be drawn again at every frame for the noise's flicker.
 void TLevelMeter::SetLevel(double db) {
   constexpr double kStepDb = 3.0;
-  const int shown =
-      int(kStepDb * std::round(std::clamp(db, double(kFloorDb), 0.0) / kStepDb));
+  const int shown = int(kStepDb * std::round(std::clamp(db, double(kFloorDb), 0.0) / kStepDb));
   static_cast<ui::LevelMeterWidget *>(WidgetOf(*this))->SetLevel(shown);
 }
 

@@ -132,6 +132,28 @@ class TTuningTrace : public TControl {
   void ShowCaption() override;
 };
 
+// One string of a TStrumStrings, its texts in Windows-1252: "A1", "-8,1", "trop bas".
+struct TStrumString {
+  std::string label;
+  std::optional<double> cents;  // none for a string not heard
+  std::string figure;
+  std::string verdict;
+  TTone tone = tnPlain;
+  bool operator==(const TStrumString &) const = default;
+};
+
+// Strings side by side, each with its offset on a small scale of the needle's range, in figures
+// and in words, in its verdict's colour.
+class TStrumStrings : public TControl {
+ public:
+  explicit TStrumStrings(TForm &form);
+  void SetInTuneCents(double cents);
+  void SetStrings(std::vector<TStrumString> strings);
+
+ private:
+  void ShowCaption() override;
+};
+
 // The input's level as a bar from kFloorDb to 0 dBFS.
 class TLevelMeter : public TControl {
  public:

@@ -193,6 +193,10 @@ TTuningTrace *TForm::CreateTuningTrace(const TControlStyle &style) {
   return Adopt(std::make_unique<TTuningTrace>(*this), style);
 }
 
+TStrumStrings *TForm::CreateStrumStrings(const TControlStyle &style) {
+  return Adopt(std::make_unique<TStrumStrings>(*this), style);
+}
+
 TLevelMeter *TForm::CreateLevelMeter(const TControlStyle &style) {
   return Adopt(std::make_unique<TLevelMeter>(*this), style);
 }

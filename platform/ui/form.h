@@ -49,6 +49,7 @@ class TForm : public TComponent {
   TLabel *CreateLabel(const TControlStyle &style);
   TTuningNeedle *CreateTuningNeedle(const TControlStyle &style);
   TTuningTrace *CreateTuningTrace(const TControlStyle &style);
+  TStrumStrings *CreateStrumStrings(const TControlStyle &style);
   TLevelMeter *CreateLevelMeter(const TControlStyle &style);
   TTimer *CreateTimer(int interval_milliseconds);
   TAnnouncement *CreateAnnouncement();

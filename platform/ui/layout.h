@@ -19,7 +19,8 @@ enum TAlignment { taLeftJustify, taRightJustify };  // of a check box's caption,
 template <class Form>
 struct TControlLayout {
   std::variant<TButton * Form::*, TCheckBox * Form::*, TRadioButton * Form::*, TLabel * Form::*,
-               TTuningNeedle * Form::*, TTuningTrace * Form::*, TLevelMeter * Form::*>
+               TTuningNeedle * Form::*, TTuningTrace * Form::*, TStrumStrings * Form::*,
+               TLevelMeter * Form::*>
       member;
   TBounds bounds;
   const char *caption;
@@ -109,6 +110,9 @@ TControl *AddControl(Form &form, const TControlLayout<Form> &row) {
   }
   if (auto member = std::get_if<TTuningTrace * Form::*>(&row.member)) {
     return form.**member = form.CreateTuningTrace(style);
+  }
+  if (auto member = std::get_if<TStrumStrings * Form::*>(&row.member)) {
+    return form.**member = form.CreateStrumStrings(style);
   }
   if (auto member = std::get_if<TLevelMeter * Form::*>(&row.member)) {
     return form.**member = form.CreateLevelMeter(style);

@@ -7,21 +7,23 @@
 #include <QAccessibleInterface>
 #include <QFontMetrics>
 #include <QLabel>
-#include <QMenu>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <regex>
 #include <set>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/form1.h"
 #include "platform/ui/application.h"
+#include "platform/ui/strum_strings.h"
 #include "platform/ui/testing.h"
 #include "platform/ui/tuning_needle.h"
 #include "platform/ui/tuning_trace.h"
@@ -224,8 +226,9 @@ TEST_F(HeardReading, ScreenReadersReadEachLabelWrittenForTheEar) {
   EXPECT_TRUE(Named(*listening_->Verdict1, "trop bas, tendez la corde"));
   EXPECT_EQ(listening_->Verdict1->Caption(), "trop bas : tendez la corde");
   EXPECT_TRUE(WaitFor([&] {
-    return Named(*listening_->Figures1, "la 440 hertz, cible 110 hertz, entendu "
-                                        "[0-9]+(,[0-9])? hertz, moins [0-9]+(,[0-9])? cents");
+    return Named(*listening_->Figures1,
+                 "la 440 hertz, cible 110 hertz, entendu "
+                 "[0-9]+(,[0-9])? hertz, moins [0-9]+(,[0-9])? cents");
   })) << NameOf(*listening_->Figures1);
 
   Hear(Silence(4.0));
@@ -284,8 +287,43 @@ TEST_F(HeardReading, NamesTheStringOfTheTuningChosen) {
   ASSERT_TRUE(WaitFor([&] { return Reads("D1, 6e corde, juste"); }))
       << listening_->Reading1->Caption();
   form_->Notationlatine1->Click();
-  ASSERT_TRUE(WaitFor([&] { return Reads("r\xE9" "1, 6e corde, juste"); }))
+  ASSERT_TRUE(WaitFor([&] {
+    return Reads(
+        "r\xE9"
+        "1, 6e corde, juste");
+  })) << listening_->Reading1->Caption();
+}
+
+// A strum shows the six strings side by side, the summary above them; a single string plucked
+// after it brings the one-string view back.
+TEST_F(HeardReading, ShowsTheSixStringsOfAStrumThenOneStringAgain) {
+  constexpr double kCents[] = {0, -8, 0, -5, 0, 0};
+  std::array<std::vector<float>, tuning::kStringCount> strings;
+  for (int i = 0; i < tuning::kStringCount; ++i) {
+    listening_test::Pluck pluck = listening_test::OpenStringPluck(i + 1, kCents[i]);
+    pluck.peak = 0.15;
+    strings[std::size_t(i)] = listening_test::PluckedNote(pluck, 2.0, kRate);
+  }
+  Hear(listening_test::Strummed(strings, 0.1, kRate));
+  ASSERT_TRUE(WaitFor([&] { return Reads("5e et 3e cordes trop basses, les autres justes"); }))
       << listening_->Reading1->Caption();
+  EXPECT_TRUE(WidgetOf(*listening_->Strum1)->isVisible());
+  EXPECT_FALSE(WidgetOf(*listening_->Needle1)->isVisible());
+  const auto shown =
+      static_cast<ui::StrumStringsWidget *>(WidgetOf(*listening_->Strum1))->Strings();
+  ASSERT_EQ(shown.size(), std::size_t(tuning::kStringCount));
+  const char *labels[] = {"E1", "A1", "D2", "G2", "B2", "E3"};
+  for (int i = 0; i < tuning::kStringCount; ++i) {
+    EXPECT_EQ(shown[std::size_t(i)].label, labels[i]);
+    EXPECT_EQ(shown[std::size_t(i)].verdict, kCents[i] < 0 ? "trop bas" : "juste") << labels[i];
+  }
+
+  Hear(Silence(0.5));
+  Hear(Pluck(110.0, 0.0));
+  ASSERT_TRUE(WaitFor([&] { return Reads("A1, 5e corde, juste"); }))
+      << listening_->Reading1->Caption();
+  EXPECT_FALSE(WidgetOf(*listening_->Strum1)->isVisible());
+  EXPECT_TRUE(WidgetOf(*listening_->Needle1)->isVisible());
 }
 
 }  // namespace

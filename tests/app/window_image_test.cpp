@@ -8,8 +8,10 @@
 #include <QPixmap>
 #include <QTest>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "app/form1.h"
@@ -63,8 +65,10 @@ TEST(WindowImage, LooksLikeTheReferenceInBothNotations) {
   form->Close();
 }
 
-// Hearing the A string 7 cents low: the reading, its verdict, the needle, the trace, the level.
-TEST(WindowImage, ListeningLooksLikeTheReferenceOnceAStringIsHeard) {
+// The listening window hearing `heard`, once `shown` holds.
+void ExpectListeningLooksLike(const std::vector<float> &heard,
+                              const std::function<bool(const TListeningForm &)> &shown,
+                              const QString &name) {
   constexpr int kRate = 48000;
   const std::unique_ptr<TForm1> form = NewForm<TForm1>(Application);
   Form1 = form.get();
@@ -76,15 +80,38 @@ TEST(WindowImage, ListeningLooksLikeTheReferenceOnceAStringIsHeard) {
   form->Ecouterlaguitare1->Click();
   TListeningForm *listening = form->ListeningForm();
   session->InputChanged(listening::Input::Listening, kRate);
-  const std::vector<float> heard =
-      listening_test::PluckedNote({.hz = 110.0 * std::exp2(-7.0 / 1200)}, 2.0, kRate);
   session->Heard(heard);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !listening->Verdict1->Caption().empty(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown(*listening); }));
   QTest::qWait(100);
-  ExpectLooksLike(WindowOf(*listening), "window-listening.png");
+  ExpectLooksLike(WindowOf(*listening), name);
   WindowOf(*listening)->close();
   UseListeningInput(nullptr);
   Form1 = nullptr;
+}
+
+// Hearing the A string 7 cents low: the reading, its verdict, the needle, the trace, the level.
+TEST(WindowImage, ListeningLooksLikeTheReferenceOnceAStringIsHeard) {
+  ExpectListeningLooksLike(
+      listening_test::PluckedNote({.hz = 110.0 * std::exp2(-7.0 / 1200)}, 2.0, 48000),
+      [](const TListeningForm &form) { return !form.Verdict1->Caption().empty(); },
+      "window-listening.png");
+}
+
+// Hearing a strum, the A string 8 cents low and the G string 5: the six strings side by side.
+TEST(WindowImage, ListeningLooksLikeTheReferenceOnceAStrumIsHeard) {
+  constexpr double kCents[] = {0, -8, 0, -5, 0, 0};
+  std::array<std::vector<float>, tuning::kStringCount> strings;
+  for (int i = 0; i < tuning::kStringCount; ++i) {
+    listening_test::Pluck pluck = listening_test::OpenStringPluck(i + 1, kCents[i]);
+    pluck.peak = 0.15;
+    strings[std::size_t(i)] = listening_test::PluckedNote(pluck, 1.0, 48000);
+  }
+  ExpectListeningLooksLike(
+      listening_test::Strummed(strings, 0.1, 48000),
+      [](const TListeningForm &form) {
+        return form.Reading1->Caption().find("cordes") != std::string::npos;
+      },
+      "window-listening-strum.png");
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <numbers>
 #include <random>
 
+#include "tuning/tunings.h"
+
 namespace listening_test {
 namespace {
 
@@ -45,7 +47,8 @@ void AddPartial(std::vector<double> &out, double amplitude, double hz, double ph
                 int rate, double glide_cents = 0.0) {
   const auto step_at = [&](std::size_t i) {
     const double glide = glide_cents * std::exp(-double(i) / rate / kGlideSeconds);
-    return std::polar(std::exp(-decay / rate), 2 * std::numbers::pi * hz * std::exp2(glide / 1200) / rate);
+    return std::polar(std::exp(-decay / rate),
+                      2 * std::numbers::pi * hz * std::exp2(glide / 1200) / rate);
   };
   std::complex<double> step = step_at(0);
   std::complex<double> phasor = std::polar(amplitude, phase);
@@ -175,6 +178,25 @@ std::vector<float> AfterSilence(const std::vector<float> &samples, double lead_s
   std::vector<float> out(std::size_t(lead_seconds * rate), 0.0f);
   out.insert(out.end(), samples.begin(), samples.end());
   return out;
+}
+
+Pluck OpenStringPluck(int position, double cents) {
+  const double nominal =
+      tuning::Frequency(tuning::StringAt(position), tuning::kStandardTuning, 440.0);
+  return {.hz = nominal * std::exp2(cents / 1200), .inharmonicity = position <= 3 ? 1.5e-4 : 6e-5};
+}
+
+std::vector<float> Strummed(const std::array<std::vector<float>, 6> &strings, double lead_seconds,
+                            int rate, std::array<std::vector<float>, 6> *alone) {
+  std::vector<float> mix;
+  for (std::size_t i = 0; i < strings.size(); ++i) {
+    std::vector<float> placed =
+        AfterSilence(strings[i], lead_seconds + double(i) * kStrumStringSeconds, rate);
+    if (mix.size() < placed.size()) mix.resize(placed.size(), 0.0f);
+    for (std::size_t j = 0; j < placed.size(); ++j) mix[j] += placed[j];
+    if (alone) (*alone)[i] = std::move(placed);
+  }
+  return mix;
 }
 
 }  // namespace listening_test

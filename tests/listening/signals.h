@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -38,7 +39,7 @@ struct Pluck {
   double peak = 0.5;                  // the note's highest level
   double glide_cents = 0.0;    // every partial starts this much sharp and settles, as strings do
   double scatter_cents = 0.0;  // partials 2 and up stand this far off the series, either way
-  std::uint64_t seed = 1;             // phases and noise
+  std::uint64_t seed = 1;      // phases and noise
 };
 
 // A plucked string: a 3 ms attack, then each partial decaying exponentially, the upper ones
@@ -48,6 +49,19 @@ std::vector<float> PluckedNote(const Pluck &pluck, double seconds, int rate);
 // When the plucked note's level (RMS over all partials) has fallen `db` below its level at the
 // pluck, in seconds after the pluck.
 double DecayTime(const Pluck &pluck, double db, int rate);
+
+// Open string `position` (1 is the low E) plucked `cents` off its note at A = 440 Hz: the wound
+// strings stiffer than the plain ones.
+Pluck OpenStringPluck(int position, double cents);
+
+// The time a downstroke takes from one string to the next.
+inline constexpr double kStrumStringSeconds = 0.012;
+
+// The six strings `strings`, in position order, strummed downwards from the low E after
+// `lead_seconds` of silence; each string's own sound after it, at its place in the strum, in
+// `alone`.
+std::vector<float> Strummed(const std::array<std::vector<float>, 6> &strings, double lead_seconds,
+                            int rate, std::array<std::vector<float>, 6> *alone = nullptr);
 
 // White noise with this RMS level.
 std::vector<float> WhiteNoise(double rms, double seconds, int rate, std::uint64_t seed = 7);

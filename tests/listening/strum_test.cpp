@@ -26,8 +26,8 @@ using listening::StrumReading;
 using listening_test::Guitar;
 
 constexpr int kRate = 48000;
-constexpr double kLeadSeconds = 0.25;
-constexpr double kStringApartSeconds = 0.012;  // a downstroke, from the low E up
+constexpr double kLeadSeconds = 0.1;   // shorter than a strum's spread: its first onset counts
+constexpr double kRecordedRms = 0.05;  // each recorded string's loudest, in the mix
 constexpr double kStrumSeconds = 2.5;
 
 enum class Voice { Falling, WeakFundamental, Scattered, Steel, Nylon };
@@ -37,6 +37,10 @@ struct Row {
   std::array<double, tuning::kStringCount> cents;
   Voice voice;
 };
+
+bool Recorded(Voice voice) {
+  return voice == Voice::Steel || voice == Voice::Nylon;
+}
 
 // Each string as it sounds alone, at its place in the strum, and its fundamental partial's
 // frequency when it is known (the generated strings').
@@ -48,34 +52,30 @@ struct Strum {
 
 Strum MakeStrum(const Row &row) {
   Strum strum;
-  const auto nominal = tuning::Frequencies(tuning::kStandardTuning, tuning::kStandardConcertA);
+  std::array<std::vector<float>, tuning::kStringCount> strings;
   for (int i = 0; i < tuning::kStringCount; ++i) {
-    const double lead = kLeadSeconds + i * kStringApartSeconds;
-    std::vector<float> alone;
-    if (row.voice == Voice::Steel || row.voice == Voice::Nylon) {
-      alone =
-          listening_test::RecordedString(row.voice == Voice::Steel ? Guitar::Steel : Guitar::Nylon,
-                                         i + 1, row.cents[std::size_t(i)], kRate);
+    const double cents = row.cents[std::size_t(i)];
+    if (Recorded(row.voice)) {
+      const Guitar guitar = row.voice == Voice::Steel ? Guitar::Steel : Guitar::Nylon;
+      std::vector<float> &alone = strings[std::size_t(i)] =
+          listening_test::RecordedString(guitar, i + 1, cents, kRate);
       alone.resize(std::min(alone.size(), std::size_t(kStrumSeconds * kRate)));
       const double rms = listening_test::LoudestRms(alone, kRate);
-      for (float &x : alone) x = float(x * 0.05 / rms);
-    } else {
-      listening_test::Pluck pluck{.hz = nominal[std::size_t(i)] *
-                                        std::exp2(row.cents[std::size_t(i)] / 1200)};
-      pluck.inharmonicity = i < 3 ? 1.5e-4 : 6e-5;  // wound strings stiffer
-      pluck.peak = 0.12;
-      pluck.noise_below_note_db = 30.0;
-      pluck.seed = std::uint64_t(i + 11);
-      if (row.voice == Voice::WeakFundamental && i < 3) {
-        pluck.spectrum = listening_test::WeakFundamental(40);
-      }
-      if (row.voice == Voice::Scattered) pluck.scatter_cents = 0.5;
-      alone = listening_test::PluckedNote(pluck, kStrumSeconds, kRate);
-      strum.hz[std::size_t(i)] = pluck.hz;
+      for (float &x : alone) x = float(x * kRecordedRms / rms);
+      continue;
     }
-    strum.strings[std::size_t(i)] = listening_test::AfterSilence(alone, lead, kRate);
-    strum.mix = listening_test::Mixed(strum.mix, strum.strings[std::size_t(i)], 1.0);
+    listening_test::Pluck pluck = listening_test::OpenStringPluck(i + 1, cents);
+    pluck.peak = 0.12;
+    pluck.noise_below_note_db = 30.0;
+    pluck.seed = std::uint64_t(i + 11);
+    if (row.voice == Voice::WeakFundamental && i < 3) {
+      pluck.spectrum = listening_test::WeakFundamental(40);
+    }
+    if (row.voice == Voice::Scattered) pluck.scatter_cents = 0.5;
+    strings[std::size_t(i)] = listening_test::PluckedNote(pluck, kStrumSeconds, kRate);
+    strum.hz[std::size_t(i)] = pluck.hz;
   }
+  strum.mix = listening_test::Strummed(strings, kLeadSeconds, kRate, &strum.strings);
   return strum;
 }
 
@@ -116,10 +116,6 @@ constexpr double kSettledFrom = 0.6;     // seconds after the strum: accuracy fr
 constexpr int kClearStrings = 4;
 constexpr double kGeneratedTolerance = 1.0;
 constexpr double kRecordedTolerance = 2.0;
-
-bool Recorded(Voice voice) {
-  return voice == Voice::Steel || voice == Voice::Nylon;
-}
 
 class StrumTable : public testing::TestWithParam<Row> {};
 
