@@ -59,7 +59,7 @@ std::string Summary(const StrumView &strum, std::string (*ordinal)(int)) {
       unheard.push_back(tuning::GuitaristNumber(tuning::StringAt(position)));
     }
   }
-  if (low.empty() && high.empty() && unheard.empty()) return "toutes les cordes justes";
+  if (low.empty() && high.empty() && unheard.empty()) return "Toutes les cordes justes";
   std::vector<std::string> parts;
   if (!low.empty()) parts.push_back(Group(low, ordinal, "trop basse", "trop basses"));
   if (!high.empty()) parts.push_back(Group(high, ordinal, "trop haute", "trop hautes"));

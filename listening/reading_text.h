@@ -30,7 +30,7 @@ std::string NoteSentence(const StringOffset &offset, const std::string &label);
 std::string Figures(const StringOffset &offset, double heard_hz, double concert_a);
 
 // A strum in a few words: which strings are out and which way, the strings numbered as
-// guitarists count, from the low E: "5e et 3e cordes trop basses, les autres justes", "toutes les
+// guitarists count, from the low E: "5e et 3e cordes trop basses, les autres justes", "Toutes les
 // cordes justes", "6e corde trop haute, 1re corde pas entendue, les autres justes".
 std::string StrumSummary(const StrumView &strum);
 

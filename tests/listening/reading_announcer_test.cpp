@@ -174,7 +174,7 @@ TEST(StrumAnnouncer, SaysWhichStringsAreOutWhenThatChangesThenTheSingleNoteAgain
             "coute");
   EXPECT_EQ(next(StrumSnapshot(-8), 1.0), "cinqui\xE8me corde trop basse, les autres justes");
   EXPECT_EQ(next(StrumSnapshot(-1), 1.2), "");  // in tune now, said once the gap has passed
-  EXPECT_EQ(next(StrumSnapshot(-1), 1.6), "toutes les cordes justes");
+  EXPECT_EQ(next(StrumSnapshot(-1), 1.6), "Toutes les cordes justes");
   EXPECT_EQ(next(StrumSnapshot(1), 3.0), "");  // the same: all in tune
   Snapshot single = SnapshotOf({3.5, kOn, 2, Below(kA, 5.0), true, ""});
   EXPECT_EQ(next(single, 3.5), "A1, cinqui\xE8me corde, 5 cents trop bas");

@@ -114,8 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Summed{"AllInTune",
                {0, 1.5, -1.9, 0, 0.3, -0.4},
-               "toutes les cordes justes",
-               "toutes les cordes justes"},
+               "Toutes les cordes justes",
+               "Toutes les cordes justes"},
         Summed{"TwoLow",
                {0, -8, 0, -5, 0, 0},
                "5e et 3e cordes trop basses, les autres justes",

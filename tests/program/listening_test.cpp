@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <optional>
@@ -21,6 +22,7 @@
 #include "tests/support/pitch.h"
 #include "tests/support/sound_server.h"
 #include "tuning/string_table.h"
+#include "tuning/tunings.h"
 
 namespace {
 
@@ -99,6 +101,37 @@ TEST_P(ThroughMicrophone, ReadsAnyNoteOnceChromatiqueIsChosen) {
       << told;
   const double heard = std::stod(cents[1].str()) + std::stod("0" + cents[2].str()) / 10;
   EXPECT_NEAR(heard, kOffsetCents, 0.5 + 0.05) << told;  // told to a tenth
+}
+
+// All six strings strummed, four of them 3 to 20 cents off, then strummed again in tune: each
+// time a screen reader is told which strings are out and which way, and then that all are in
+// tune.
+TEST_P(ThroughMicrophone, TellsWhichStringsOfAStrumAreOut) {
+  const auto strum = [](std::array<double, tuning::kStringCount> cents) {
+    std::array<std::vector<float>, tuning::kStringCount> strings;
+    for (int i = 0; i < tuning::kStringCount; ++i) {
+      listening_test::Pluck pluck = listening_test::OpenStringPluck(i + 1, cents[std::size_t(i)]);
+      pluck.peak = 0.15;
+      pluck.seed = std::uint64_t(i + 1);
+      strings[std::size_t(i)] = listening_test::PluckedNote(pluck, 3.0, kMicrophoneRate);
+    }
+    return listening_test::Strummed(strings, 0.0, kMicrophoneRate);
+  };
+  const auto told_after = [&](std::chrono::duration<double> at_least, const Guitar &guitar,
+                              const std::string &expected) {
+    return session_->WaitForReading([&](const std::string &text) {
+      return guitar.Played() > at_least && (text == expected || guitar.Played() > 2.5s);
+    });
+  };
+  {
+    Guitar guitar(pipe_, strum({3, -20, 0, 7, -4, 0}));
+    const std::string expected =
+        "cinquième et deuxième cordes trop basses, sixième et troisième cordes trop hautes, les "
+        "autres justes";
+    EXPECT_EQ(told_after(0.5s, guitar, expected), expected);
+  }
+  Guitar guitar(pipe_, strum({0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(told_after(0.5s, guitar, "Toutes les cordes justes"), "Toutes les cordes justes");
 }
 
 // Recorded strings, whose fundamental stands up to 25 dB under the 2nd partial, as a small
