@@ -2,13 +2,16 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QTouchEvent>
 #include <QWheelEvent>
+#include <QWindow>
 
+#include <algorithm>
 #include <cassert>
 #include <deque>
 #include <memory>
@@ -114,10 +117,40 @@ void ReplayWaiting() {
   }
 }
 
+// A screen reader's bridge, when one listens, takes each key the desktop sends to a window
+// before the window sees it, asks the reader whether it wants it, and posts it again for the
+// window once the reader has answered. Such keys go on to it, so that the reader still echoes
+// what is typed; what it posts back is held like any other input.
+bool IsLendable(const QEvent *event) {
+  return event->spontaneous() &&
+         (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease);
+}
+
+// Installed on each window while a handler runs, behind every filter of the application: takes
+// the keys that no screen reader took.
+class KeysUntaken : public QObject {
+ public:
+  explicit KeysUntaken(std::function<bool(QObject *, QEvent *)> take) : take_(std::move(take)) {}
+
+ protected:
+  bool eventFilter(QObject *receiver, QEvent *event) override {
+    return IsLendable(event) && take_(receiver, event);
+  }
+
+ private:
+  std::function<bool(QObject *, QEvent *)> take_;
+};
+
 // Installed on the application while a handler runs: it sees every event before the receiver.
 class InputHold : public QObject {
  public:
-  InputHold() { QCoreApplication::instance()->installEventFilter(this); }
+  InputHold() {
+    QCoreApplication::instance()->installEventFilter(this);
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+      window->installEventFilter(&keys_untaken_);
+      windows_.emplace_back(window);
+    }
+  }
   ~InputHold() override { QCoreApplication::instance()->removeEventFilter(this); }
 
   void Hold(std::function<void()> call) { held_.push_back(std::move(call)); }
@@ -131,6 +164,9 @@ class InputHold : public QObject {
   // waited for the handler's end.
   void Release() {
     QCoreApplication::instance()->removeEventFilter(this);
+    for (const QPointer<QWindow> &window : windows_) {
+      if (window) window->removeEventFilter(&keys_untaken_);
+    }
     waiting.insert(waiting.end(), held_.begin(), held_.end());
     held_.clear();
     if (!waiting.empty()) {
@@ -146,8 +182,22 @@ class InputHold : public QObject {
       event->accept();
       Drop();
       stop_key_action();
-      return true;
+      return !Lent(receiver, event);  // still heard by the screen reader, then dropped
     }
+    if (Lent(receiver, event)) return false;
+    return Take(receiver, event);
+  }
+
+ private:
+  // Whether the key goes on to a screen reader's bridge, this hold's own filter on the window
+  // taking it should none be there.
+  bool Lent(const QObject *receiver, const QEvent *event) const {
+    return IsLendable(event) &&
+           std::any_of(windows_.begin(), windows_.end(),
+                       [receiver](const QPointer<QWindow> &window) { return window == receiver; });
+  }
+
+  bool Take(QObject *receiver, QEvent *event) {
     if (!IsInput(event->type())) return false;
     event->accept();  // taken: no parent, and no mouse made up from a touch, gets it meanwhile
     if (!dropping_) {
@@ -160,10 +210,13 @@ class InputHold : public QObject {
     return true;
   }
 
- private:
   std::vector<std::function<void()>> held_;
   std::vector<std::function<void()>> after_;
   bool dropping_ = false;
+  KeysUntaken keys_untaken_{[this](QObject *receiver, QEvent *event) {
+    return Take(receiver, event);
+  }};
+  std::vector<QPointer<QWindow>> windows_;
 };
 
 int running = 0;

@@ -6,7 +6,8 @@
 // While an event handler runs, the user's input waits: the mouse, keys, wheel, touch, context
 // menus and shortcuts addressed to the windows are taken aside, and posted again in order once
 // the handler has returned. Everything else still goes through, so that a handler waiting for a
-// sound can keep the windows painted and answering the desktop.
+// sound can keep the windows painted and answering the desktop; and a screen reader still hears
+// each key first, as it echoes keys.
 namespace ui {
 
 // Marks an event handler as running, for the scope.
