@@ -100,6 +100,28 @@ int modal_runs = 0;
 // Input and handler calls to be made in turn, oldest first, while no handler runs.
 std::deque<std::function<void()>> waiting;
 std::function<void()> stop_key_action;
+std::function<void()> first_key_held_action;
+
+// A key that would do something, or the access key or shortcut it makes: not a modifier alone.
+bool IsKeyStroke(const QEvent *event) {
+  if (event->type() == QEvent::Shortcut) return true;
+  const auto *key = dynamic_cast<const QKeyEvent *>(event);
+  if (key == nullptr || event->type() != QEvent::KeyPress) return false;
+  switch (key->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+      return false;
+    default:
+      return true;
+  }
+}
 
 // Seen first as the question whether a shortcut may take it, before any shortcut does.
 bool IsStopKey(const QEvent *event) {
@@ -201,6 +223,11 @@ class InputHold : public QObject {
     if (!IsInput(event->type())) return false;
     event->accept();  // taken: no parent, and no mouse made up from a touch, gets it meanwhile
     if (!dropping_) {
+      if (!key_told_ && first_key_held_action && IsKeyStroke(event)) {
+        key_told_ = true;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), first_key_held_action,
+                                  Qt::QueuedConnection);
+      }
       held_.push_back([receiver = QPointer<QObject>(receiver), make = Maker(event)] {
         if (!receiver) return;
         const std::unique_ptr<QEvent> event = make();
@@ -213,6 +240,7 @@ class InputHold : public QObject {
   std::vector<std::function<void()>> held_;
   std::vector<std::function<void()>> after_;
   bool dropping_ = false;
+  bool key_told_ = false;
   KeysUntaken keys_untaken_{[this](QObject *receiver, QEvent *event) {
     return Take(receiver, event);
   }};
@@ -265,6 +293,10 @@ void LetEventsThrough(std::chrono::milliseconds longest) {
 
 void OnStopKeyWhileHeld(std::function<void()> stop) {
   stop_key_action = std::move(stop);
+}
+
+void OnFirstKeyHeld(std::function<void()> tell) {
+  first_key_held_action = std::move(tell);
 }
 
 void DropHeldInput() {

@@ -47,6 +47,10 @@ void LetEventsThrough(std::chrono::milliseconds longest);
 // is dropped, and so is the input still to come while the handler runs: stop means stop.
 void OnStopKeyWhileHeld(std::function<void()> stop);
 
+// The first key typed while a handler runs, once held, calls `tell`: so that a user who cannot
+// see the sound going on hears why nothing happens yet.
+void OnFirstKeyHeld(std::function<void()> tell);
+
 // Forgets the input and the handler calls held so far, and those still to come while the
 // handler runs: the program is closing, and what the user did meanwhile is not acted on.
 void DropHeldInput();

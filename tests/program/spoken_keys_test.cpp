@@ -167,9 +167,15 @@ INSTANTIATE_TEST_SUITE_P(
                    Outcome::kNothingElse},
         SpokenPath{"ArreterLeSon", Before::kNote, "alt+o a", {"a ", "E1 bouton"},
                    Outcome::kSoundCut},
-        // Keys typed while the arpeggio holds the window are still echoed, Échap's too.
-        SpokenPath{"EchapDuringTheArpeggio", Before::kArpeggio, "alt Escape",
-                   {"alt gauche", "échap"}, Outcome::kSoundCut},
+        // Keys typed while the arpeggio holds the window are still echoed, Échap's too, and the
+        // first that waits for its end is told why.
+        SpokenPath{"EchapDuringTheArpeggio",
+                   Before::kArpeggio,
+                   "alt+o Escape",
+                   {"alt gauche", "notification Son en cours : les touches attendront sa fin. "
+                                  "Échap l'arrête.",
+                    "échap"},
+                   Outcome::kSoundCut},
         // Back from the first string to the repeat box, then on to the first string again.
         SpokenPath{"TabAndSpace", Before::kNothing, "shift+Tab space space Tab",
                    {"Répéter x 4", "coché", "non coché", "E1"}, Outcome::kNothingElse}),
