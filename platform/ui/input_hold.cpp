@@ -220,7 +220,7 @@ class InputHold : public QObject {
   }
 
   bool Take(QObject *receiver, QEvent *event) {
-    if (!IsInput(event->type())) return false;
+    if (modal_runs > 0 || !IsInput(event->type())) return false;
     event->accept();  // taken: no parent, and no mouse made up from a touch, gets it meanwhile
     if (!dropping_) {
       if (!key_told_ && first_key_held_action && IsKeyStroke(event)) {
