@@ -44,7 +44,9 @@ void TForm1::FormCreate(TObject *) {
 
 void TForm1::AddConcertPitchChoices() {
   for (const int hz : tuning::kConcertPitchChoices) {
-    TMenuItem *item = Diapason1->Add(tuning::ConcertPitchCaption(hz));
+    // Chosen by the digit said last, "la = 442 Hz" by 2; pitches ending alike share it.
+    const std::string caption = tuning::ConcertPitchCaption(hz);
+    TMenuItem *item = Diapason1->Add(caption, caption.find_last_of("0123456789"));
     item->SetAccessibleName(tuning::SpokenConcertPitch(hz));
     item->SetRadioItem(true);
     item->OnClick = [this](TObject *sender) { DiapasonClick(sender); };

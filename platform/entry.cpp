@@ -1,5 +1,6 @@
 #include "platform/entry.h"
 #include "platform/sound/life_cycle.h"
+#include "platform/ui/announcement.h"
 #include "platform/ui/application.h"
 #include "platform/ui/input_hold.h"
 
@@ -15,6 +16,12 @@ int main() {
   ui::OnStopKeyWhileHeld([] {
     sound::StopHeldSequence();
     ui::AfterHandler(sound::ResumeAfterStop);
+  });
+  // A key typed meanwhile waits for the sequence's end, as a click does; who cannot see the
+  // sound going on hears why, once a sequence.
+  ui::OnFirstKeyHeld([] {
+    ui::SayInActiveWindow("Son en cours : les touches attendront sa fin. \xC9"
+                          "chap l'arr\xEAte.");
   });
   application.OnClosing = sound::EndPlaying;
   return WinMain(nullptr, nullptr, nullptr, 0);

@@ -1,5 +1,8 @@
+#include "platform/ui/announcement.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QWidget>
 
 #include "platform/ui/components.h"
@@ -20,6 +23,28 @@ QAccessibleInterface *MakeNotice(const QString &, QObject *object) {
   return notice ? new QAccessibleWidget(notice, QAccessible::Notification) : nullptr;
 }
 
+constexpr char kWindowNotice[] = "tivarel_window_notice";
+
+QWidget *NewNotice(QWidget *parent) {
+  static const bool factory_installed = [] {
+    QAccessible::installFactory(&MakeNotice);
+    return true;
+  }();
+  (void)factory_installed;
+  auto *widget = new NoticeWidget(parent);
+  widget->setFocusPolicy(Qt::NoFocus);
+  widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+  widget->setGeometry(0, 0, 1, 1);
+  widget->hide();
+  return widget;
+}
+
+void ShowAfresh(QWidget *notice, std::string_view sentence) {
+  notice->hide();
+  notice->setAccessibleName(FromWindows1252(sentence));
+  notice->show();
+}
+
 }  // namespace
 
 struct TAnnouncement::Notice {
@@ -27,24 +52,25 @@ struct TAnnouncement::Notice {
 };
 
 TAnnouncement::TAnnouncement(TForm &form)
-    : notice_(std::make_unique<Notice>(new NoticeWidget(TForm::Window::Of(form).client))) {
-  static const bool factory_installed = [] {
-    QAccessible::installFactory(&MakeNotice);
-    return true;
-  }();
-  (void)factory_installed;
-  QWidget *widget = notice_->widget;
-  widget->setFocusPolicy(Qt::NoFocus);
-  widget->setAttribute(Qt::WA_TransparentForMouseEvents);
-  widget->setGeometry(0, 0, 1, 1);
-  widget->hide();
-}
+    : notice_(std::make_unique<Notice>(NewNotice(TForm::Window::Of(form).client))) {}
 
 TAnnouncement::~TAnnouncement() = default;
 
 void TAnnouncement::Say(std::string_view sentence) {
-  QWidget *widget = notice_->widget;
-  widget->hide();
-  widget->setAccessibleName(FromWindows1252(sentence));
-  widget->show();
+  ShowAfresh(notice_->widget, sentence);
 }
+
+namespace ui {
+
+void SayInActiveWindow(std::string_view sentence) {
+  QWidget *window = QApplication::activeWindow();
+  if (window == nullptr) return;
+  QWidget *notice = window->findChild<QWidget *>(kWindowNotice, Qt::FindDirectChildrenOnly);
+  if (notice == nullptr) {
+    notice = NewNotice(window);  // which owns it
+    notice->setObjectName(kWindowNotice);
+  }
+  ShowAfresh(notice, sentence);
+}
+
+}  // namespace ui

@@ -269,14 +269,29 @@ TMenuItem::TMenuItem(std::unique_ptr<Action> action, std::string_view caption)
 TMenuItem::~TMenuItem() = default;
 
 TMenuItem *TMenuItem::Add(std::string_view caption) {
+  return AddShown(caption, WithAccessKey(caption, access_keys_).toStdU16String());
+}
+
+TMenuItem *TMenuItem::Add(std::string_view caption, std::size_t access_key) {
+  const QString before = FromWindows1252(caption.substr(0, access_key));
+  const QString after = FromWindows1252(caption.substr(access_key));
+  access_keys_.push_back(after.front().toUpper().unicode());
+  const QString shown =
+      QString(before).replace('&', "&&") + '&' + QString(after).replace('&', "&&");
+  return AddShown(caption, shown.toStdU16String());
+}
+
+// `shown` is the caption with its access key marked.
+TMenuItem *TMenuItem::AddShown(std::string_view caption, std::u16string_view shown) {
   if (action_->menu == nullptr) {
     action_->menu = new QMenu(qobject_cast<QWidget *>(action_->action->parent()));
     action_->action->setMenu(action_->menu);
     ui::TellFocusBackOnClose(action_->action);
   }
-  QAction *action = caption == kSeparator
-                        ? action_->menu->addSeparator()
-                        : action_->menu->addAction(WithAccessKey(caption, access_keys_));
+  QAction *action =
+      caption == kSeparator
+          ? action_->menu->addSeparator()
+          : action_->menu->addAction(QString::fromUtf16(shown.data(), qsizetype(shown.size())));
   return items_.emplace_back(new TMenuItem(std::make_unique<Action>(nullptr, action), caption))
       .get();
 }

@@ -210,6 +210,9 @@ class TMenuItem : public TComponent {
   std::string Caption() const { return caption_; }
   // Adds a command to a menu; added to a command, makes it a submenu.
   TMenuItem *Add(std::string_view caption);
+  // The same, its access key the caption's character at `access_key`, which siblings may share:
+  // the key then moves from one of them to the next, and Entrée chooses.
+  TMenuItem *Add(std::string_view caption, std::size_t access_key);
   // The key that chooses it while its window is active, named beside its caption.
   void SetShortCut(TShortCut shortcut);
   // One of the exclusive choices among its radio siblings: choosing it checks it alone.
@@ -226,6 +229,7 @@ class TMenuItem : public TComponent {
  private:
   friend class TMainMenu;
   TMenuItem(std::unique_ptr<Action> action, std::string_view caption);
+  TMenuItem *AddShown(std::string_view caption, std::u16string_view shown);
 
   std::unique_ptr<Action> action_;
   std::string caption_;

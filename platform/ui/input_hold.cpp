@@ -2,13 +2,16 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QTouchEvent>
 #include <QWheelEvent>
+#include <QWindow>
 
+#include <algorithm>
 #include <cassert>
 #include <deque>
 #include <memory>
@@ -97,6 +100,28 @@ int modal_runs = 0;
 // Input and handler calls to be made in turn, oldest first, while no handler runs.
 std::deque<std::function<void()>> waiting;
 std::function<void()> stop_key_action;
+std::function<void()> first_key_held_action;
+
+// A key that would do something, or the access key or shortcut it makes: not a modifier alone.
+bool IsKeyStroke(const QEvent *event) {
+  if (event->type() == QEvent::Shortcut) return true;
+  const auto *key = dynamic_cast<const QKeyEvent *>(event);
+  if (key == nullptr || event->type() != QEvent::KeyPress) return false;
+  switch (key->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+      return false;
+    default:
+      return true;
+  }
+}
 
 // Seen first as the question whether a shortcut may take it, before any shortcut does.
 bool IsStopKey(const QEvent *event) {
@@ -114,10 +139,40 @@ void ReplayWaiting() {
   }
 }
 
+// A screen reader's bridge, when one listens, takes each key the desktop sends to a window
+// before the window sees it, asks the reader whether it wants it, and posts it again for the
+// window once the reader has answered. Such keys go on to it, so that the reader still echoes
+// what is typed; what it posts back is held like any other input.
+bool IsLendable(const QEvent *event) {
+  return event->spontaneous() &&
+         (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease);
+}
+
+// Installed on each window while a handler runs, behind every filter of the application: takes
+// the keys that no screen reader took.
+class KeysUntaken : public QObject {
+ public:
+  explicit KeysUntaken(std::function<bool(QObject *, QEvent *)> take) : take_(std::move(take)) {}
+
+ protected:
+  bool eventFilter(QObject *receiver, QEvent *event) override {
+    return IsLendable(event) && take_(receiver, event);
+  }
+
+ private:
+  std::function<bool(QObject *, QEvent *)> take_;
+};
+
 // Installed on the application while a handler runs: it sees every event before the receiver.
 class InputHold : public QObject {
  public:
-  InputHold() { QCoreApplication::instance()->installEventFilter(this); }
+  InputHold() {
+    QCoreApplication::instance()->installEventFilter(this);
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+      window->installEventFilter(&keys_untaken_);
+      windows_.emplace_back(window);
+    }
+  }
   ~InputHold() override { QCoreApplication::instance()->removeEventFilter(this); }
 
   void Hold(std::function<void()> call) { held_.push_back(std::move(call)); }
@@ -131,6 +186,9 @@ class InputHold : public QObject {
   // waited for the handler's end.
   void Release() {
     QCoreApplication::instance()->removeEventFilter(this);
+    for (const QPointer<QWindow> &window : windows_) {
+      if (window) window->removeEventFilter(&keys_untaken_);
+    }
     waiting.insert(waiting.end(), held_.begin(), held_.end());
     held_.clear();
     if (!waiting.empty()) {
@@ -146,11 +204,30 @@ class InputHold : public QObject {
       event->accept();
       Drop();
       stop_key_action();
-      return true;
+      return !Lent(receiver, event);  // still heard by the screen reader, then dropped
     }
-    if (!IsInput(event->type())) return false;
+    if (Lent(receiver, event)) return false;
+    return Take(receiver, event);
+  }
+
+ private:
+  // Whether the key goes on to a screen reader's bridge, this hold's own filter on the window
+  // taking it should none be there.
+  bool Lent(const QObject *receiver, const QEvent *event) const {
+    return IsLendable(event) &&
+           std::any_of(windows_.begin(), windows_.end(),
+                       [receiver](const QPointer<QWindow> &window) { return window == receiver; });
+  }
+
+  bool Take(QObject *receiver, QEvent *event) {
+    if (modal_runs > 0 || !IsInput(event->type())) return false;
     event->accept();  // taken: no parent, and no mouse made up from a touch, gets it meanwhile
     if (!dropping_) {
+      if (!key_told_ && first_key_held_action && IsKeyStroke(event)) {
+        key_told_ = true;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), first_key_held_action,
+                                  Qt::QueuedConnection);
+      }
       held_.push_back([receiver = QPointer<QObject>(receiver), make = Maker(event)] {
         if (!receiver) return;
         const std::unique_ptr<QEvent> event = make();
@@ -160,10 +237,14 @@ class InputHold : public QObject {
     return true;
   }
 
- private:
   std::vector<std::function<void()>> held_;
   std::vector<std::function<void()>> after_;
   bool dropping_ = false;
+  bool key_told_ = false;
+  KeysUntaken keys_untaken_{[this](QObject *receiver, QEvent *event) {
+    return Take(receiver, event);
+  }};
+  std::vector<QPointer<QWindow>> windows_;
 };
 
 int running = 0;
@@ -212,6 +293,10 @@ void LetEventsThrough(std::chrono::milliseconds longest) {
 
 void OnStopKeyWhileHeld(std::function<void()> stop) {
   stop_key_action = std::move(stop);
+}
+
+void OnFirstKeyHeld(std::function<void()> tell) {
+  first_key_held_action = std::move(tell);
 }
 
 void DropHeldInput() {

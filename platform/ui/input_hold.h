@@ -6,7 +6,8 @@
 // While an event handler runs, the user's input waits: the mouse, keys, wheel, touch, context
 // menus and shortcuts addressed to the windows are taken aside, and posted again in order once
 // the handler has returned. Everything else still goes through, so that a handler waiting for a
-// sound can keep the windows painted and answering the desktop.
+// sound can keep the windows painted and answering the desktop; and a screen reader still hears
+// each key first, as it echoes keys.
 namespace ui {
 
 // Marks an event handler as running, for the scope.
@@ -45,6 +46,10 @@ void LetEventsThrough(std::chrono::milliseconds longest);
 // Échap while a handler runs calls `stop`: it stops what the handler does. The input held so far
 // is dropped, and so is the input still to come while the handler runs: stop means stop.
 void OnStopKeyWhileHeld(std::function<void()> stop);
+
+// The first key typed while a handler runs, once held, calls `tell`: so that a user who cannot
+// see the sound going on hears why nothing happens yet.
+void OnFirstKeyHeld(std::function<void()> tell);
 
 // Forgets the input and the handler calls held so far, and those still to come while the
 // handler runs: the program is closing, and what the user did meanwhile is not acted on.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMainWindow>
@@ -14,6 +16,7 @@
 
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "app/form1.h"
 #include "platform/sound/sound_call.h"
@@ -116,6 +119,49 @@ TEST_F(AccessKeys, AsTheDisplayDeliversThemKeysChooseCommandsAndAltAloneMovesToT
   ASSERT_EQ(QApplication::activePopupWidget(), ActionOf(*form_->Menu1)->menu());
   QTest::keyClick(display, Qt::Key_Q);
   EXPECT_FALSE(window()->isVisible()) << "Quitter";
+}
+
+// Each concert pitch is chosen by the digit said last, told so to screen readers as every
+// command's key is; where two pitches end alike, the key moves from one to the next and Entrée
+// chooses. The captions stay as they were.
+TEST_F(AccessKeys, EachConcertPitchIsChosenByItsLastDigit) {
+  QMenu *pitches = ActionOf(*form_->Diapason1)->menu();
+  QAccessibleInterface *menu = QAccessible::queryAccessibleInterface(pitches);
+  const QStringList expected{"Alt+5", "Alt+0", "Alt+2", "Alt+5", "Alt+8", "Alt+9", "Alt+0",
+                             "Alt+1", "Alt+2", "Alt+3", "Alt+4", "Alt+6", "Alt+A"};
+  ASSERT_EQ(menu->childCount(), expected.size());
+  for (int i = 0; i < menu->childCount(); ++i) {
+    QAccessibleInterface *item = menu->child(i);
+    SCOPED_TRACE(item->text(QAccessible::Name).toStdString());
+    ASSERT_NE(item->actionInterface(), nullptr);
+    // Over AT-SPI, Qt tells an item's key bindings, else its accelerator text.
+    const QStringList bindings =
+        item->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(bindings.isEmpty() ? item->text(QAccessible::Accelerator) : bindings.join(';'),
+              expected[i]);
+  }
+  EXPECT_EQ(pitches->actions()[8]->text(), "la = 44&2 Hz");
+  EXPECT_EQ(pitches->actions()[10]->text(), "la = 44&4 Hz");
+
+  const struct {
+    std::vector<Qt::Key> keys;
+    double concert_a;
+  } choices[] = {{{Qt::Key_3}, 443},
+                 {{Qt::Key_2, Qt::Key_2, Qt::Key_Return}, 442},
+                 {{Qt::Key_0, Qt::Key_Return}, 430},
+                 {{Qt::Key_6}, 446}};
+  for (const auto &choice : choices) {
+    SCOPED_TRACE(choice.concert_a);
+    QApplication::setActiveWindow(window());  // the offscreen platform leaves a closed menu active
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    QWindow *display = window()->windowHandle();
+    QTest::keyClick(display, Qt::Key_O, Qt::AltModifier);
+    QTest::keyClick(display, Qt::Key_D);
+    ASSERT_EQ(QApplication::activePopupWidget(), pitches);
+    for (const Qt::Key key : choice.keys) QTest::keyClick(display, key);
+    EXPECT_EQ(form_->ConcertA(), choice.concert_a);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  }
 }
 
 TEST_F(AccessKeys, NotShownInAMenuOpenedWithTheMouse) {

@@ -192,4 +192,30 @@ TEST_F(HeldSequence, EchapStopsTheSequenceAndDropsWhatWasClickedMeanwhile) {
   ui::OnStopKeyWhileHeld(nullptr);
 }
 
+// Who cannot see the sound going on hears why the keys typed meanwhile wait: told once a
+// sequence, at the first key that would do something, whether a key or an access key.
+TEST_F(HeldSequence, TheFirstKeyTypedMeanwhileIsToldOnceASequence) {
+  int told = 0;
+  ui::OnFirstKeyHeld([&told] { ++told; });
+  DuringTheFirstWait([&] {
+    QTest::keyClick(native(), Qt::Key_Shift);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told, 0) << "a modifier alone was told";
+    QTest::keyClick(native(), Qt::Key_Tab);
+    QTest::keyClick(native(), Qt::Key_Tab);
+  });
+  Click(form_->Button2);
+  ASSERT_TRUE(waited_);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(told, 1);
+
+  waited_ = false;
+  DuringTheFirstWait([&] { QTest::keyClick(native(), Qt::Key_O, Qt::AltModifier); });
+  Click(form_->Button3);
+  ASSERT_TRUE(waited_);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(told, 2) << "the next sequence's access key was not told";
+  ui::OnFirstKeyHeld(nullptr);
+}
+
 }  // namespace

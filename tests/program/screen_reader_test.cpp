@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/program/capture_watch.h"
 #include "tests/support/audio_files.h"
 #include "tests/support/desktop_session.h"
 #include "tests/support/wait.h"
@@ -24,6 +25,8 @@
 namespace {
 
 using namespace std::chrono_literals;
+using program_test::CaptureWatch;
+using program_test::SoundingLength;
 using test_support::DesktopSession;
 using test_support::Process;
 using test_support::SessionBus;
@@ -152,53 +155,6 @@ void PrintTo(const KeyboardPath &path, std::ostream *out) {
   *out << path.name;
 }
 
-// The capture's sounds, told apart from those heard before.
-class Capture {
- public:
-  explicit Capture(std::filesystem::path path) : path_(std::move(path)) {}
-
-  // Waits for a sound that begins after those heard so far; whether one came.
-  [[nodiscard]] bool WaitForNewSound() {
-    return WaitFor([&](const std::vector<test_support::Region> &sounds, std::size_t) {
-      return !sounds.empty();
-    });
-  }
-  // Waits for the new sound to end, silence after it; its length in frames, if it ended.
-  std::optional<std::size_t> WaitForItsEnd() {
-    std::optional<std::size_t> length;
-    WaitFor([&](const std::vector<test_support::Region> &sounds, std::size_t captured) {
-      if (sounds.empty() || sounds.front().end + kSilence > captured) return false;
-      length = sounds.front().size();
-      heard_until_ = sounds.front().end;
-      return true;
-    });
-    return length;
-  }
-
- private:
-  static constexpr std::size_t kSilence = kRate / 4;  // parts sounds, and ends one
-
-  template <class Condition>
-  bool WaitFor(const Condition &condition) {
-    return test_support::WaitUntil(
-        [&] {
-          const std::vector<float> samples = std::filesystem::exists(path_)
-                                                 ? test_support::ReadRawFloats(path_)
-                                                 : std::vector<float>{};
-          // A device closed for silence and opened again starts its capture afresh.
-          if (samples.size() < captured_) heard_until_ = 0;
-          captured_ = samples.size();
-          return condition(test_support::SoundingRegions(samples, kSilence, heard_until_),
-                           samples.size());
-        },
-        kDeadline, 20ms);
-  }
-
-  std::filesystem::path path_;
-  std::size_t captured_ = 0;
-  std::size_t heard_until_ = 0;
-};
-
 class ScreenReaderListening : public testing::TestWithParam<KeyboardPath> {
  protected:
   // The program, its window active and its keys going through the reader.
@@ -231,15 +187,9 @@ class ScreenReaderListening : public testing::TestWithParam<KeyboardPath> {
   std::optional<DesktopSession> session_;
 };
 
-// How long E1 sounds when nothing stops it, in frames.
-std::size_t NoteLength() {
-  const std::vector<float> note = test_support::ReadSound(kSounds / "1_MI1.wav");
-  return test_support::SoundingRegions(note, note.size()).front().size();
-}
-
 // What went wrong in a try, or nothing.
 std::string TryPath(const KeyboardPath &path, DesktopSession &session, ScreenReader &reader,
-                    Capture &capture) {
+                    CaptureWatch &capture) {
   if (path.outcome == Outcome::kNoteCut) {
     session.Xdotool({"key", "space"});  // E1, which has the keyboard
     if (!capture.WaitForNewSound()) return "the note never began";
@@ -261,7 +211,7 @@ std::string TryPath(const KeyboardPath &path, DesktopSession &session, ScreenRea
     case Outcome::kNoteCut: {
       const std::optional<std::size_t> played = capture.WaitForItsEnd();
       if (!played) return "the note never ended";
-      if (*played + kRate / 2 > NoteLength()) {
+      if (*played + kRate / 2 > SoundingLength(kSounds / "1_MI1.wav")) {
         return "the note played on: " + std::to_string(*played) + " frames";
       }
       return {};
@@ -273,7 +223,7 @@ std::string TryPath(const KeyboardPath &path, DesktopSession &session, ScreenRea
 TEST_P(ScreenReaderListening, EachTryOfThePathWorksHoweverFastItIsTyped) {
   const KeyboardPath &path = GetParam();
   const bool one_program_a_try = path.outcome == Outcome::kProgramEnds;
-  Capture capture(capture_path());
+  CaptureWatch capture(capture_path());
   std::vector<std::string> failures;
   for (int done = 0; done < kTries; ++done) {
     DesktopSession &session = one_program_a_try || done == 0 ? StartProgram() : *session_;

@@ -162,6 +162,73 @@ TEST(SpokenReading, OrcaSaysTheReadingAsItChangesAndNothingWhileItHolds) {
   EXPECT_EQ(orca.LogLines("accessible-value for [progress bar").size(), 0u);
 }
 
+// The reading Orca speaks follows what the guitarist tunes to: the low string named by its D in
+// drop D, and a note read against no string once Chromatique is chosen.
+struct SpokenChoice {
+  std::string name;
+  std::string in_main_window;       // typed before the listening window opens
+  std::string in_listening_window;  // typed once it has opened
+  double hz;                        // plucked
+  std::string first_said;           // a pattern of the first reading Orca speaks
+  std::string never_said;           // a pattern of what it must never speak
+};
+
+void PrintTo(const SpokenChoice &choice, std::ostream *out) {
+  *out << choice.name;
+}
+
+class SpokenChoices : public testing::TestWithParam<SpokenChoice> {};
+
+TEST_P(SpokenChoices, OrcaSaysTheReadingOfTheChoice) {
+  const SpokenChoice &choice = GetParam();
+  TempDir folder;
+  SoundServer server(SoundServer::Kind::PulseAudio, folder.path() / "server");
+  const std::filesystem::path microphone = folder.path() / "microphone";
+  server.PlugMicrophone(microphone, kMicrophoneRate);
+  ListeningSession session(folder.path(), server);
+  Orca orca(folder.path() / "orca", session.DesktopEnvironment());
+  const auto first_matching = [&](const std::string &pattern) -> std::optional<Orca::Speech> {
+    for (const Orca::Speech &speech : orca.Said()) {
+      if (std::regex_search(speech.text, std::regex(pattern))) return speech;
+    }
+    return std::nullopt;
+  };
+  const auto said = [&](const std::string &pattern) {
+    return test_support::WaitUntil([&] { return first_matching(pattern).has_value(); }, kDeadline,
+                                   50ms);
+  };
+  if (!choice.in_main_window.empty()) session.TypeInMainWindow(choice.in_main_window);
+  session.OpenListeningWindow();
+  ASSERT_TRUE(said("^notification J'écoute")) << Listed(orca.Said());
+  if (!choice.in_listening_window.empty()) {
+    session.TypeInListeningWindow(choice.in_listening_window);
+  }
+
+  constexpr double kLeadSeconds = 1.0;
+  const Guitar guitar(microphone, listening_test::AfterSilence(
+                                      listening_test::PluckedNote({.hz = choice.hz}, 3.0,
+                                                                  kMicrophoneRate),
+                                      kLeadSeconds, kMicrophoneRate));
+  const WallClock::time_point plucked =
+      WallClock::now() + std::chrono::duration_cast<WallClock::duration>(
+                             std::chrono::duration<double>(kLeadSeconds));
+  ASSERT_TRUE(said(choice.first_said)) << Listed(orca.Said());
+  EXPECT_LT(first_matching(choice.first_said)->when - plucked, 1500ms) << Listed(orca.Said());
+  EXPECT_FALSE(first_matching(choice.never_said)) << Listed(orca.Said());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tunings, SpokenChoices,
+    testing::Values(
+        // Option › Accordage › "Ré grave (drop D)"; the low string plucked true, at D2.
+        SpokenChoice{"DropD", "alt+o c r", "", 73.416,
+                     "^notification D1, sixième corde, juste", "^notification E1"},
+        // The A string's harmonic at the 12th fret, 6 cents sharp: A2, with no string.
+        SpokenChoice{"Chromatique", "", "alt+h", 220.0 * std::exp2(6.0 / 1200),
+                     "^notification A2, [0-9]+,?[0-9]? cents trop haut",
+                     "^notification .*corde"}),
+    [](const testing::TestParamInfo<SpokenChoice> &info) { return info.param.name; });
+
 // Down the Option menu to "Diapason", into its submenu and out of it with Échap: the stop command
 // is heard without its shortcut in its name, "Diapason" as an item that opens, and again once
 // Échap has closed its submenu.
