@@ -1,14 +1,17 @@
 // The pitch detector's cost in real time: each iteration feeds it one second of sound in 10 ms
 // blocks, as a capture stream would, so the time per iteration is its CPU per second of audio
 // (10 ms per iteration is 1 % of one core). The note sounds all along, so that every reading
-// goes through the whole analysis; silence costs less.
+// goes through the whole analysis; silence costs less. The same for the strum detector, and for
+// the detector reading any note.
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <span>
 #include <vector>
 
 #include "listening/pitch_detector.h"
+#include "listening/strum_detector.h"
 #include "tests/listening/signals.h"
 
 namespace {
@@ -40,6 +43,60 @@ BENCHMARK(DetectorRealTime)
     ->Arg(48000)
     ->Arg(96000)
     ->Arg(192000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The strum detector the same way, the six strings ringing all along; and reading any note, the
+// single-note detector's costlier range.
+void StrumDetectorRealTime(benchmark::State &state) {
+  const int rate = int(state.range(0));
+  std::array<std::vector<float>, 6> strings;
+  for (int i = 0; i < 6; ++i) {
+    strings[std::size_t(i)] = listening_test::SteadyTone(
+        listening_test::OpenStringPluck(i + 1, 0.0).hz, listening_test::FallingSpectrum(8),
+        kNoteSeconds + 0.1, rate, 0.1);
+  }
+  std::vector<float> strum = listening_test::Strummed(strings, 0.0, rate);
+  strum.resize(std::size_t(kNoteSeconds * rate));
+  const std::size_t block = std::size_t(rate / 100);
+  listening::StrumDetector detector(rate);
+  int strums = 0;
+  const auto count = [&](const listening::StrumReading &reading) { strums += reading.strum; };
+  detector.Feed(strum, count);
+  for (auto _ : state) {
+    for (std::size_t at = 0; at + block <= strum.size(); at += block) {
+      detector.Feed(std::span(strum).subspan(at, block), count);
+    }
+  }
+  if (strums == 0) state.SkipWithError("the strum was never heard");
+}
+BENCHMARK(StrumDetectorRealTime)
+    ->ArgName("rate")
+    ->Arg(48000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void AnyNoteRealTime(benchmark::State &state) {
+  const int rate = int(state.range(0));
+  const std::vector<float> note =
+      listening_test::SteadyTone(440.0, listening_test::FallingSpectrum(8), kNoteSeconds, rate);
+  const std::size_t block = std::size_t(rate / 100);
+  listening::PitchDetector detector(rate, listening::PitchDetector::kAnyNote);
+  int pitched = 0;
+  const auto count = [&](const listening::Reading &reading) { pitched += reading.pitched; };
+  detector.Feed(note, count);
+  for (auto _ : state) {
+    for (std::size_t at = 0; at + block <= note.size(); at += block) {
+      detector.Feed(std::span(note).subspan(at, block), count);
+    }
+  }
+  if (pitched == 0) state.SkipWithError("the note was never read");
+}
+BENCHMARK(AnyNoteRealTime)
+    ->ArgName("rate")
+    ->Arg(48000)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

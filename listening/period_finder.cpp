@@ -1,6 +1,7 @@
 #include "listening/period_finder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <stdexcept>
 
@@ -11,11 +12,14 @@ constexpr double kDipThreshold = 0.2;  // YIN's absolute threshold
 
 }  // namespace
 
-PeriodFinder::PeriodFinder(double rate, double lowest_hz, double highest_hz)
+PeriodFinder::PeriodFinder(double rate, double lowest_hz, double highest_hz, std::size_t longest)
     : rate_(rate),
       shortest_lag_(std::max(2, int(std::floor(rate / highest_hz)))),
       longest_lag_(int(std::ceil(rate / lowest_hz))),
-      difference_(std::size_t(longest_lag_) + 2) {
+      difference_(std::size_t(longest_lag_) + 2),
+      fft_(std::bit_ceil(std::max<std::size_t>(longest, 2))),
+      spectrum_(fft_.size()),
+      squares_(longest + 1) {
   if (lowest_hz <= 0 || highest_hz <= lowest_hz || shortest_lag_ >= longest_lag_) {
     throw std::invalid_argument("the period search needs a range of several lags");
   }
@@ -26,26 +30,39 @@ std::optional<PeriodEstimate> PeriodFinder::Find(std::span<const float> samples)
   if (samples.size() < std::size_t(2 * last_lag)) return std::nullopt;
   const std::size_t compared = samples.size() - std::size_t(last_lag);
 
+  // d(lag) = sum over j < compared of (x[j] - x[j + lag])^2, that is the energy of the first
+  // `compared` samples, plus that of as many from `lag`, less twice their correlation. The
+  // correlation of all lags at once: the first `compared` samples a and all of them x transformed
+  // together as a + i x, the product of the one's conjugate and the other transformed back.
+  const std::size_t size = fft_.size();
+  for (std::size_t j = 0; j < size; ++j) {
+    const double x = j < samples.size() ? double(samples[j]) : 0.0;
+    spectrum_[j] = {j < compared ? x : 0.0, x};
+  }
+  fft_.Transform(spectrum_);
+  for (std::size_t k = 0; k <= size / 2; ++k) {
+    const std::complex<double> z = spectrum_[k], mirrored = std::conj(spectrum_[(size - k) % size]);
+    const std::complex<double> a = (z + mirrored) / 2.0;
+    const std::complex<double> x = (z - mirrored) / std::complex<double>(0, 2);
+    // Conjugated, so that the forward transform takes it back; the correlation is real, so the
+    // upper half mirrors the lower.
+    spectrum_[k] = std::conj(std::conj(a) * x);
+  }
+  for (std::size_t k = 1; k < size / 2; ++k) spectrum_[size - k] = std::conj(spectrum_[k]);
+  fft_.Transform(spectrum_);
+  squares_[0] = 0.0;
+  for (std::size_t j = 0; j < samples.size(); ++j) {
+    squares_[j + 1] = squares_[j] + double(samples[j]) * samples[j];
+  }
+
   // Cumulative mean normalised difference, in place.
   difference_[0] = 1.0;
   double running = 0.0;
+  const double first = squares_[compared];
   for (int lag = 1; lag <= last_lag; ++lag) {
-    // Four sums side by side, so that no addition waits for the one before.
-    double sums[4] = {};
-    const float *a = samples.data();
-    const float *b = samples.data() + lag;
-    const std::size_t whole = compared - compared % 4;
-    for (std::size_t j = 0; j < whole; j += 4) {
-      for (std::size_t k = 0; k < 4; ++k) {
-        const double d = double(a[j + k]) - double(b[j + k]);
-        sums[k] += d * d;
-      }
-    }
-    for (std::size_t j = whole; j < compared; ++j) {
-      const double d = double(a[j]) - double(b[j]);
-      sums[0] += d * d;
-    }
-    const double sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+    const double correlation = std::real(spectrum_[std::size_t(lag)]) / double(size);
+    const double shifted = squares_[compared + std::size_t(lag)] - squares_[std::size_t(lag)];
+    const double sum = std::max(0.0, first + shifted - 2 * correlation);
     running += sum;
     difference_[lag] = running > 0 ? sum * lag / running : 1.0;
   }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <complex>
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <vector>
+
+#include "listening/fft.h"
 
 namespace listening {
 
@@ -14,9 +18,13 @@ struct PeriodEstimate {
   double aperiodicity = 1.0;  // the normalised difference at the period: 0 for a periodic sound
 };
 
+//
+// The differences at every lag come from one correlation, through the FFT: a long range of lags
+// (reading any note, down to a bass's low B) costs little more than a short one.
 class PeriodFinder {
  public:
-  PeriodFinder(double rate, double lowest_hz, double highest_hz);
+  // Stretches of `longest` samples at most will be given.
+  PeriodFinder(double rate, double lowest_hz, double highest_hz, std::size_t longest);
 
   // Nothing when the stretch is shorter than two of the longest periods.
   [[nodiscard]] std::optional<PeriodEstimate> Find(std::span<const float> samples);
@@ -26,6 +34,9 @@ class PeriodFinder {
   int shortest_lag_;
   int longest_lag_;
   std::vector<double> difference_;  // by lag, 0 to longest_lag_ + 1
+  Fft fft_;
+  std::vector<std::complex<double>> spectrum_;
+  std::vector<double> squares_;  // the running sum of the samples' squares
 };
 
 }  // namespace listening

@@ -60,7 +60,8 @@ PitchDetector::PitchDetector(int rate, Range range)
       hop_(Samples(analysis_rate_, kReadingSeconds)),
       shortest_(Samples(analysis_rate_, range.shortest_stretch_seconds)),
       recent_(Samples(analysis_rate_, kLongestStretchSeconds)),
-      periods_(analysis_rate_, range.lowest_hz, range.highest_hz),
+      periods_(analysis_rate_, range.lowest_hz, range.highest_hz,
+               std::min(recent_.size(), Samples(analysis_rate_, kPeriodStretchSeconds))),
       spectrum_(analysis_rate_, recent_.size()),
       partials_(recent_.size(), partial_band_) {}
 
