@@ -3,7 +3,8 @@
 #
 # start_listening_session BUILD_DIR: starts all that; `program` is the program's process, `window`
 # its main window, `folder` a scratch folder removed at exit with every process started.
-# start_plucking SECONDS: an A string plucked every 2 s into the microphone, in real time.
+# start_plucking SECONDS: an A string plucked every 2 s into the microphone, in real time; with
+# STRUM set, the six open strings strummed every 2 s.
 # cpu_ticks: the program's CPU so far, in clock ticks; seconds TICKS: the same in seconds.
 
 start_listening_session() {
@@ -38,22 +39,29 @@ open_listening_window() {
 }
 
 start_plucking() {
-  python3 - "$folder/microphone" "$1" <<'PLUCK' &
+  python3 - "$folder/microphone" "$1" "${STRUM:-}" <<'PLUCK' &
 import math, random, struct, sys, time
-rate, f0, b = 48000, 110.0, 1e-4
-seconds = float(sys.argv[2])
+rate, b = 48000, 1e-4
+seconds, strum = float(sys.argv[2]), bool(sys.argv[3])
+# The six open strings 12 ms apart, or the A string alone: 2 s of it, made once, played in a loop.
+strings = [82.41, 110.0, 146.83, 196.0, 246.94, 329.63] if strum else [110.0]
+period = [0.0] * (2 * rate)
+for s, f0 in enumerate(strings):
+    start = int(s * 0.012 * rate) if strum else 0
+    for k in range(1, 12):
+        step = 2 * math.pi * k * f0 * math.sqrt(1 + b * k * k) / math.sqrt(1 + b) / rate
+        decay = math.exp(-0.92 * k ** 0.7 / rate)
+        level = 0.25 / len(strings) ** 0.5 / k
+        for i in range(start, len(period)):
+            period[i] += level * math.sin(step * (i - start))
+            level *= decay
+period = [x + random.gauss(0, 0.01) for x in period]
 try:
     with open(sys.argv[1], "wb") as microphone:
         start, n = time.monotonic(), 0
         while n < seconds * rate:
-            block = []
-            for i in range(n, n + 480):
-                t = (i % (2 * rate)) / rate
-                s = sum(math.exp(-t * 0.92 * k ** 0.7) / k *
-                        math.sin(2 * math.pi * k * f0 * math.sqrt(1 + b * k * k) / math.sqrt(1 + b) * t)
-                        for k in range(1, 12))
-                block.append(0.25 * s + random.gauss(0, 0.01))
-            microphone.write(struct.pack("<480f", *block))
+            i = n % len(period)
+            microphone.write(struct.pack("<480f", *period[i:i + 480]))
             microphone.flush()
             n += 480
             time.sleep(max(0.0, start + n / rate - time.monotonic()))

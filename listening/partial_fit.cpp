@@ -72,9 +72,9 @@ Transform TransformAt(const Moments &stretch, double omega) {
 }  // namespace
 
 PartialFit::PartialFit(std::size_t longest, double highest_partial_hz)
-    : highest_partial_hz_(highest_partial_hz), moments_(longest) {
-  powers_.reserve(std::bit_ceil(longest) / 2);
-}
+    : highest_partial_hz_(highest_partial_hz),
+      noise_(highest_partial_hz, longest),
+      moments_(longest) {}
 
 Moments MomentBuffers::Of(std::span<const double> x) {
   const double centre = (double(x.size()) - 1) / 2;
@@ -116,13 +116,11 @@ std::optional<double> PartialFit::Fundamental(const Spectrum &spectrum, double r
     }
   }
   if (found_count_ == 0) return std::nullopt;
-  return ReadString(std::span(found_.data(), std::size_t(found_count_)), spectrum,
-                    NoisePower(spectrum, highest_partial_hz_, powers_))
-      .hz;
+  noise_.Take(spectrum);
+  return ReadString(std::span(found_.data(), std::size_t(found_count_)), spectrum, noise_).hz;
 }
 
-StringReading ReadString(std::span<Partial> partials, const Spectrum &spectrum,
-                         double noise_power) {
+StringReading ReadString(std::span<Partial> partials, const Spectrum &spectrum, NoiseFloor &noise) {
   double strongest = 0;
   for (const Partial &p : partials) strongest = std::max(strongest, p.magnitude);
   const Partial first = partials.front();
@@ -138,7 +136,7 @@ StringReading ReadString(std::span<Partial> partials, const Spectrum &spectrum,
   // about 1.4 (rate / L) sqrt(noise / peak) in bin powers (four times a steady sinusoid's
   // standard deviation: measured on decaying plucked strings in noise).
   const double uncertainty = 1.4 * spectrum.rate() / double(spectrum.windowed().size()) *
-                             std::sqrt(noise_power / (first.magnitude * first.magnitude));
+                             std::sqrt(noise.PerBin() / (first.magnitude * first.magnitude));
   return {model,
           std::abs(first.hz - fitted) > kOwnFundamentalApart * uncertainty ? first.hz : fitted};
 }
@@ -183,15 +181,24 @@ std::optional<Partial> FindPartial(const Spectrum &spectrum, const Moments &stre
   return Partial{number, omega * spectrum.rate() / (2 * std::numbers::pi), std::abs(at.value)};
 }
 
-double NoisePower(const Spectrum &spectrum, double highest_hz, std::vector<double> &powers) {
-  const std::span<const std::complex<double>> bins = spectrum.bins();
-  const auto last = std::min(bins.size() - 1, std::size_t(highest_hz * spectrum.BinsPerHz()));
-  powers.clear();
-  for (std::size_t k = 1; k < last; ++k) powers.push_back(std::norm(bins[k]));
-  if (powers.empty()) return 0.0;
-  const auto middle = powers.begin() + std::ptrdiff_t(powers.size() / 2);
-  std::nth_element(powers.begin(), middle, powers.end());
-  return *middle;
+NoiseFloor::NoiseFloor(double highest_hz, std::size_t longest) : highest_hz_(highest_hz) {
+  powers_.reserve(std::bit_ceil(longest) / 2 + 1);
+}
+
+double NoiseFloor::PerBin() {
+  if (known_ || spectrum_ == nullptr) return per_bin_;
+  const std::span<const std::complex<double>> bins = spectrum_->bins();
+  const auto last = std::min(bins.size() - 1, std::size_t(highest_hz_ * spectrum_->BinsPerHz()));
+  powers_.clear();
+  for (std::size_t k = 1; k < last; ++k) powers_.push_back(std::norm(bins[k]));
+  per_bin_ = 0.0;
+  if (!powers_.empty()) {
+    const auto middle = powers_.begin() + std::ptrdiff_t(powers_.size() / 2);
+    std::nth_element(powers_.begin(), middle, powers_.end());
+    per_bin_ = *middle;
+  }
+  known_ = true;
+  return per_bin_;
 }
 
 double StringModel::PartialHz(int n) const {

@@ -41,6 +41,25 @@ class MomentBuffers {
 [[nodiscard]] std::optional<Partial> FindPartial(const Spectrum &spectrum, const Moments &stretch,
                                                  int number, double hz, double tolerance_hz);
 
+// The noise's power per bin in a spectrum, below `highest_hz`: the median of its bins', which the
+// partials barely touch. Worked out when first asked for, once for each spectrum taken.
+class NoiseFloor {
+ public:
+  NoiseFloor(double highest_hz, std::size_t longest);  // stretches of `longest` samples at most
+  void Take(const Spectrum &spectrum) {
+    spectrum_ = &spectrum;
+    known_ = false;
+  }
+  [[nodiscard]] double PerBin();
+
+ private:
+  double highest_hz_;
+  const Spectrum *spectrum_ = nullptr;
+  bool known_ = false;
+  double per_bin_ = 0.0;
+  std::vector<double> powers_;
+};
+
 // The frequency of a note's fundamental partial, to a hundredth of a cent where the sound allows.
 //
 // Each partial's frequency is where the magnitude of the Hann-windowed stretch's spectrum peaks,
@@ -72,7 +91,7 @@ class PartialFit {
   double highest_partial_hz_;
   std::array<Partial, kMostPartials> found_{};
   int found_count_ = 0;
-  std::vector<double> powers_;  // the band's bin powers, for the noise's level
+  NoiseFloor noise_;
   MomentBuffers moments_;
 };
 
@@ -87,20 +106,15 @@ struct StringModel {
 // (f_n / n)^2 in white noise; B is kept between 0 and `most_inharmonicity`.
 [[nodiscard]] StringModel FitString(std::span<const Partial> partials, double most_inharmonicity);
 
-// The noise's power per bin in `spectrum` below `highest_hz`: the median of the bins', which the
-// partials barely touch. `powers` is room to work in.
-[[nodiscard]] double NoisePower(const Spectrum &spectrum, double highest_hz,
-                                std::vector<double> &powers);
-
-// A string read from its partials found, the lowest first, in `spectrum` with `noise_power` per
-// bin: the model fitted to those no weaker than a share of the strongest (which it moves to the
-// front of `partials`), and the pitch it reads, the fundamental partial's own frequency where
-// that stands apart from the fit (see PartialFit).
+// A string read from its partials found, the lowest first, in `spectrum`, whose noise is `noise`:
+// the model fitted to those no weaker than a share of the strongest (which it moves to the front of
+// `partials`), and the pitch it reads, the fundamental partial's own frequency where that stands
+// apart from the fit (see PartialFit).
 struct StringReading {
   StringModel model;
   double hz = 0.0;
 };
 [[nodiscard]] StringReading ReadString(std::span<Partial> partials, const Spectrum &spectrum,
-                                       double noise_power);
+                                       NoiseFloor &noise);
 
 }  // namespace listening

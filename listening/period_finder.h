@@ -19,8 +19,8 @@ struct PeriodEstimate {
 };
 
 //
-// The differences at every lag come from one correlation, through the FFT: a long range of lags
-// (reading any note, down to a bass's low B) costs little more than a short one.
+// For a long range of lags (reading any note, down to a bass's low B) the differences at every
+// lag come from one correlation, through the FFT, at little more than a short range's cost.
 class PeriodFinder {
  public:
   // Stretches of `longest` samples at most will be given.
@@ -33,8 +33,12 @@ class PeriodFinder {
   double rate_;
   int shortest_lag_;
   int longest_lag_;
+  void Differences(std::span<const float> samples, std::size_t compared);
+  void DifferencesByFft(std::span<const float> samples, std::size_t compared);
+
   std::vector<double> difference_;  // by lag, 0 to longest_lag_ + 1
   Fft fft_;
+  bool by_fft_;
   std::vector<std::complex<double>> spectrum_;
   std::vector<double> squares_;  // the running sum of the samples' squares
 };

@@ -53,8 +53,8 @@ StrumDetector::StrumDetector(int rate)
       deciding_(Samples(analysis_rate_, kDecidingSeconds)),
       recent_(Samples(analysis_rate_, kLongestSeconds)),
       spectrum_(analysis_rate_, recent_.size()),
+      noise_(kHighestPartialHz, recent_.size()),
       moments_(recent_.size()) {
-  powers_.reserve(spectrum_.bins().size());
   expected_ = tuning::Frequencies(tuning::kStandardTuning, tuning::kStandardConcertA);
 }
 
@@ -92,6 +92,8 @@ std::size_t StrumDetector::Take(std::span<const float> samples) {
 
 StrumReading StrumDetector::Read() {
   StrumReading reading{.end_frame = frames_, .strum = strum_};
+  // A single note, once known, is left to the single-note detector until the next onset.
+  if (!strum_ && !deciding_now_) return reading;
   const std::size_t length = std::min(since_onset_, filled_);
   if (length < shortest_) return reading;
   const std::span<const float> stretch =
@@ -102,7 +104,7 @@ StrumReading StrumDetector::Read() {
 
   spectrum_.Take(stretch);
   stretch_ = moments_.Of(spectrum_.windowed());
-  noise_power_ = NoisePower(spectrum_, kHighestPartialHz, powers_);
+  noise_.Take(spectrum_);
 
   // First each string where its note puts it, away from every other string; then, from where
   // that puts them, refined, away from the strings heard.
@@ -173,7 +175,7 @@ StrumDetector::StringFit StrumDetector::Fit(
                                  : FindPeak(spectrum_, n, hz, tolerance);
     // Pulled to a neighbour's peak, it is not this string's; and a partial stands out of the noise.
     if (!partial || std::abs(partial->hz - hz) > tolerance) continue;
-    if (partial->magnitude * partial->magnitude < kAboveNoise * noise_power_) continue;
+    if (partial->magnitude * partial->magnitude < kAboveNoise * noise_.PerBin()) continue;
     if (nearest >= apart_hz) {
       found_[std::size_t(found++)] = *partial;
     } else {
@@ -191,7 +193,7 @@ StrumDetector::StringFit StrumDetector::Fit(
   const std::span<Partial> partials(found_.data(), std::size_t(found));
   if (partials.empty()) return fit;
   for (const Partial &p : partials) fit.power += p.magnitude * p.magnitude;
-  fit.reading = ReadString(partials, spectrum_, noise_power_);
+  fit.reading = ReadString(partials, spectrum_, noise_);
   // Where another string's partial may be in it, the fundamental partial is not read on its own.
   if (!apart) fit.reading.hz = fit.reading.model.PartialHz(1);
   return fit;

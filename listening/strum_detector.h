@@ -106,11 +106,10 @@ class StrumDetector {
   std::int64_t frames_ = 0;
   OnsetDetector onsets_;
   Spectrum spectrum_;
+  NoiseFloor noise_;
   MomentBuffers moments_;
   Moments stretch_;
   std::array<double, tuning::kStringCount> expected_{};
-  double noise_power_ = 0.0;
-  std::vector<double> powers_;
   bool strum_ = false;                              // the latest note known is a strum
   bool deciding_now_ = false;                       // the latest onset's note is not known yet
   std::array<bool, tuning::kStringCount> heard_{};  // since the latest onset

@@ -13,6 +13,7 @@
 #include "listening/fft.h"
 #include "listening/onset.h"
 #include "listening/partial_fit.h"
+#include "listening/period_finder.h"
 
 namespace {
 
@@ -104,6 +105,38 @@ TEST(OnsetDetector, FindsAJumpInLevelButNotADecayNorSteadyNoise) {
   for (double energy = 1e-2; energy > 1e-6; energy *= 0.9) EXPECT_FALSE(onsets.Feed(energy));
   EXPECT_TRUE(onsets.Feed(1e-3));  // plucked again, well above the decayed note
   for (int i = 0; i < 100; ++i) EXPECT_FALSE(onsets.Feed(1e-3 * (1 + 0.5 * (i % 2))));
+}
+
+}  // namespace
+
+namespace {
+
+// The period finder summing each lag (a guitar string's lags at 4 kHz) and through the FFT (any
+// note's, at 13 kHz): the same period and aperiodicity, and noise told from a note.
+TEST(PeriodFinder, FindsThePeriodWhicheverWayItSums) {
+  struct Way {
+    double rate, lowest_hz, highest_hz;
+  };
+  for (const Way way : {Way{4000.0, 60.0, 400.0}, Way{13091.0, 30.0, 1400.0}}) {
+    const std::size_t length = std::size_t(0.2 * way.rate);
+    listening::PeriodFinder finder(way.rate, way.lowest_hz, way.highest_hz, length);
+    std::vector<float> tone(length), noise(length);
+    std::mt19937 random(3);
+    std::normal_distribution<float> gauss(0.0f, 0.1f);
+    for (std::size_t j = 0; j < length; ++j) {
+      const double t = double(j) / way.rate;
+      tone[j] = float(std::sin(2 * std::numbers::pi * 110.0 * t) +
+                      0.5 * std::sin(2 * std::numbers::pi * 220.0 * t + 1.0));
+      noise[j] = gauss(random);
+    }
+    const auto period = finder.Find(tone);
+    ASSERT_TRUE(period) << way.rate;
+    EXPECT_NEAR(period->hz, 110.0, 0.5) << way.rate;
+    EXPECT_LT(period->aperiodicity, 0.05) << way.rate;
+    const auto heard = finder.Find(noise);
+    ASSERT_TRUE(heard) << way.rate;
+    EXPECT_GT(heard->aperiodicity, 0.45) << way.rate;
+  }
 }
 
 }  // namespace
