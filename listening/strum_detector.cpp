@@ -48,6 +48,8 @@ StrumDetector::StrumDetector(int rate)
       analysis_rate_(double(rate) / decimator_.factor()),
       hop_(Samples(analysis_rate_, PitchDetector::kReadingSeconds)),
       reading_hops_(std::size_t(std::lround(kReadingSeconds / PitchDetector::kReadingSeconds))),
+      strum_reading_hops_(
+          std::size_t(std::lround(kStrumReadingSeconds / PitchDetector::kReadingSeconds))),
       shortest_(Samples(analysis_rate_, kShortestSeconds)),
       spread_(Samples(analysis_rate_, kStrumSpreadSeconds)),
       deciding_(Samples(analysis_rate_, kDecidingSeconds)),
@@ -82,7 +84,8 @@ std::size_t StrumDetector::Take(std::span<const float> samples) {
     }
     in_hop_ = 0;
     hop_energy_ = 0.0;
-    if (++hops_ < reading_hops_) continue;
+    // A strum rings for seconds: read less often once it is known, at half the cost.
+    if (++hops_ < (strum_ && !deciding_now_ ? strum_reading_hops_ : reading_hops_)) continue;
     hops_ = 0;
     reading_due_ = true;
     return i + 1;

@@ -42,8 +42,9 @@ struct StrumReading {
 // between the two). Takes any samples (see PitchDetector); allocates nothing once constructed.
 class StrumDetector {
  public:
-  static constexpr double kReadingSeconds = 0.05;   // between readings
-  static constexpr double kShortestSeconds = 0.15;  // of the strum before its first reading
+  static constexpr double kReadingSeconds = 0.05;      // between readings, until a strum is known
+  static constexpr double kStrumReadingSeconds = 0.1;  // between readings of a strum known
+  static constexpr double kShortestSeconds = 0.15;     // of the strum before its first reading
   static constexpr double kLongestSeconds = 1.0;
   static constexpr double kDecidingSeconds = 0.3;
   static constexpr int kFewestStrings = 3;
@@ -90,8 +91,9 @@ class StrumDetector {
 
   Decimator decimator_;
   double analysis_rate_;
-  std::size_t hop_;            // analysis samples between onsets' checks
-  std::size_t reading_hops_;   // hops between readings
+  std::size_t hop_;           // analysis samples between onsets' checks
+  std::size_t reading_hops_;  // hops between readings, until a strum is known
+  std::size_t strum_reading_hops_;
   std::size_t shortest_;       // analysis samples before a first reading
   std::size_t spread_;         // onsets this soon after the strum's are its other strings'
   std::size_t deciding_;       // analysis samples after an onset by which it is known
