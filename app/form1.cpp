@@ -44,9 +44,12 @@ void TForm1::FormCreate(TObject *) {
 
 void TForm1::AddConcertPitchChoices() {
   for (const int hz : tuning::kConcertPitchChoices) {
-    // Chosen by the digit said last, "la = 442 Hz" by 2; pitches ending alike share it.
+    // Chosen by the digit said last, "la = 442 Hz" by 2; those under 435 by their tens, so that
+    // the pitches most chosen each have a key of their own. Pitches sharing a key take turns,
+    // Entrée choosing.
     const std::string caption = tuning::ConcertPitchCaption(hz);
-    TMenuItem *item = Diapason1->Add(caption, caption.find_last_of("0123456789"));
+    const std::size_t last = caption.find_last_of("0123456789");
+    TMenuItem *item = Diapason1->Add(caption, hz >= 435 ? last : last - 1);
     item->SetAccessibleName(tuning::SpokenConcertPitch(hz));
     item->SetRadioItem(true);
     item->OnClick = [this](TObject *sender) { DiapasonClick(sender); };

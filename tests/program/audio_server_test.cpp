@@ -367,11 +367,10 @@ class ServerConcertPitch : public ThroughServerAtRate {};
 
 TEST_P(ServerConcertPitch, La442TunesEveryNote) {
   constexpr double kRatio = 442.0 / 440.0;
-  // By the access keys the menus show: Option, Diapason, then 2 twice, past "la = 43_2 Hz" to
-  // "la = 44_2 Hz", and Entrée; the window takes the keyboard once clicked, as there is no window
-  // manager to give it.
+  // By the access keys the menus show: Option, Diapason, "la = 44_2 Hz"; the window takes the
+  // keyboard once clicked, as there is no window manager to give it.
   session_.Click(130, 56, 20, 20);
-  session_.Xdotool({"key", "--delay", "100", "alt+o", "d", "2", "2", "Return"});
+  session_.Xdotool({"key", "--delay", "100", "alt+o", "d", "2"});
   const std::size_t from = monitor_.size();
   const std::size_t note = std::size_t(3.5 * kMonitorRate / kRatio);
   for (const int position : {1, 6}) {
