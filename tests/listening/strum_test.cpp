@@ -38,6 +38,11 @@ struct Row {
   Voice voice;
 };
 
+// ctest lists each row by its name, not by its bytes.
+void PrintTo(const Row &row, std::ostream *out) {
+  *out << row.name;
+}
+
 bool Recorded(Voice voice) {
   return voice == Voice::Steel || voice == Voice::Nylon;
 }
