@@ -109,8 +109,9 @@ StrumReading StrumDetector::Read() {
   stretch_ = moments_.Of(spectrum_.windowed());
   noise_.Take(spectrum_);
 
-  // First each string where its note puts it, away from every other string; then, from where
-  // that puts them, refined, away from the strings heard.
+  // First each string where its note puts it, away from every other string, from the low E up,
+  // each string's partials placed from the strings below it as found; then, from where that puts
+  // them, refined, away from the strings heard.
   std::array<StringModel, tuning::kStringCount> models;
   std::array<bool, tuning::kStringCount> heard;
   for (std::size_t i = 0; i < models.size(); ++i) {
@@ -120,7 +121,9 @@ StrumReading StrumDetector::Read() {
   std::array<StringFit, tuning::kStringCount> fits;
   for (const bool refined : {false, true}) {
     for (std::size_t i = 0; i < fits.size(); ++i) {
-      if (heard[i]) fits[i] = Fit(i, models, heard, refined);
+      if (!heard[i]) continue;
+      fits[i] = Fit(i, models, heard, refined);
+      if (fits[i].power > 0) models[i] = fits[i].reading.model;
     }
     double loudest = 0.0;
     for (const StringFit &fit : fits) loudest = std::max(loudest, fit.power);
