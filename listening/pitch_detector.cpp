@@ -15,7 +15,6 @@ constexpr double kHighestPartialHz = 1500.0;  // the band kept, and the partials
 // A range reaching higher keeps a wider band, for the upper partials of its highest note (two are
 // not enough to tell it from the octave below), and is analysed at a rate as many times higher.
 constexpr double kPartialsOfHighest = 3.5;
-constexpr float kLoudestSample = 1e6f;  // beyond, clipped: squares stay far from overflowing
 constexpr double kQuietestNote = 1e-8;  // mean square of the stretch (-80 dBFS): below, silence
 constexpr double kPeriodStretchSeconds = 0.2;  // the latest part of the stretch YIN reads
 constexpr double kMostAperiodic = 0.45;        // YIN's difference at the period: above, noise
@@ -33,15 +32,6 @@ double PartialBand(int rate, const PitchDetector::Range &range) {
   return std::min(wanted, rate * kHighestPartialHz / kAnalysisRate);
 }
 
-std::size_t Samples(double rate, double seconds) {
-  return std::size_t(std::lround(rate * seconds));
-}
-
-float Sanitised(float sample) {
-  if (!std::isfinite(sample)) return 0.0f;
-  return std::clamp(sample, -kLoudestSample, kLoudestSample);
-}
-
 }  // namespace
 
 void PitchDetector::CheckRate(int rate) {
@@ -55,60 +45,42 @@ void PitchDetector::CheckRate(int rate) {
 PitchDetector::PitchDetector(int rate, Range range)
     : range_(range),
       partial_band_(PartialBand(rate, range)),
-      decimator_(rate, DecimationFactor(rate, partial_band_), partial_band_),
-      analysis_rate_(double(rate) / decimator_.factor()),
-      hop_(Samples(analysis_rate_, kReadingSeconds)),
-      shortest_(Samples(analysis_rate_, range.shortest_stretch_seconds)),
-      recent_(Samples(analysis_rate_, kLongestStretchSeconds)),
+      stream_(rate, DecimationFactor(rate, partial_band_), partial_band_, kReadingSeconds,
+              kLongestStretchSeconds),
+      analysis_rate_(stream_.rate()),
+      shortest_(SampleCount(analysis_rate_, range.shortest_stretch_seconds)),
       periods_(analysis_rate_, range.lowest_hz, range.highest_hz,
-               std::min(recent_.size(), Samples(analysis_rate_, kPeriodStretchSeconds))),
-      spectrum_(analysis_rate_, recent_.size()),
-      partials_(recent_.size(), partial_band_) {}
+               std::min(stream_.longest(), SampleCount(analysis_rate_, kPeriodStretchSeconds))),
+      spectrum_(analysis_rate_, stream_.longest()),
+      partials_(stream_.longest(), partial_band_) {}
 
 std::size_t PitchDetector::Take(std::span<const float> samples) {
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    ++frames_;
-    float sample;
-    if (!decimator_.Push(Sanitised(samples[i]), sample)) continue;
-
-    if (filled_ == recent_.size()) {
-      std::copy(recent_.begin() + std::ptrdiff_t(hop_), recent_.end(), recent_.begin());
-      filled_ -= hop_;
-    }
-    recent_[filled_++] = sample;
-    since_onset_ = std::min(since_onset_ + 1, recent_.size());
-    hop_energy_ += double(sample) * sample;
-    if (++in_hop_ < hop_) continue;
-
-    if (onsets_.Feed(hop_energy_ / double(hop_))) {
-      since_onset_ = hop_;
-      held_.reset();
-      candidate_.reset();
-      agreeing_ = 0;
-      lost_ = 0;
-    }
-    in_hop_ = 0;
-    hop_energy_ = 0.0;
-    reading_due_ = true;
-    return i + 1;
+  const std::size_t taken = stream_.Take(samples);
+  if (!stream_.HopEnded()) return taken;
+  if (onsets_.Feed(stream_.HopEnergy())) {
+    stream_.Onset();
+    held_.reset();
+    candidate_.reset();
+    agreeing_ = 0;
+    lost_ = 0;
   }
-  return samples.size();
+  reading_due_ = true;
+  return taken;
 }
 
 Reading PitchDetector::Read() {
-  Reading reading{.end_frame = frames_};
-  const std::size_t length = std::min(since_onset_, filled_);
+  Reading reading{.end_frame = stream_.frames()};
+  const std::span<const float> stretch = stream_.SinceOnset();
+  const std::size_t length = stretch.size();
   if (length < shortest_) return reading;
-  const std::span<const float> stretch =
-      std::span<const float>(recent_).subspan(filled_ - length, length);
 
   double energy = 0.0;
   for (const float x : stretch) energy += double(x) * x;
   if (energy / double(length) < kQuietestNote) return reading;
 
   // Noise is told from a note by its period: the period itself is left to the partials.
-  const auto period =
-      periods_.Find(stretch.last(std::min(length, Samples(analysis_rate_, kPeriodStretchSeconds))));
+  const auto period = periods_.Find(
+      stretch.last(std::min(length, SampleCount(analysis_rate_, kPeriodStretchSeconds))));
   if (!period || period->aperiodicity > kMostAperiodic) return reading;
 
   spectrum_.Take(stretch);

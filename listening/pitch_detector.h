@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "listening/decimator.h"
+#include "listening/analysis_stream.h"
 #include "listening/onset.h"
 #include "listening/partial_fit.h"
 #include "listening/period_finder.h"
@@ -79,18 +79,11 @@ class PitchDetector {
   // The note `hz` is chosen in a reading that is not of the held note; true once it is sure.
   bool Chosen(std::optional<double> hz);
   Range range_;
-  double partial_band_;  // the partials fitted lie below it
-  Decimator decimator_;
+  double partial_band_;    // the partials fitted lie below it
+  AnalysisStream stream_;  // in hops of kReadingSeconds, a reading at the end of each
   double analysis_rate_;
-  std::size_t hop_;            // analysis samples between readings
-  std::size_t shortest_;       // analysis samples before a first reading
-  std::vector<float> recent_;  // the latest analysis samples, oldest first, at most its capacity
-  std::size_t filled_ = 0;
-  std::size_t since_onset_ = 0;
-  std::size_t in_hop_ = 0;
-  double hop_energy_ = 0.0;
+  std::size_t shortest_;  // analysis samples before a first reading
   bool reading_due_ = false;
-  std::int64_t frames_ = 0;
   OnsetDetector onsets_;
   PeriodFinder periods_;
   Spectrum spectrum_;

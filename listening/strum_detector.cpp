@@ -11,7 +11,6 @@ namespace {
 
 constexpr double kAnalysisRate = 4000.0;  // at least; the input rate over a whole factor
 constexpr double kHighestPartialHz = 1500.0;
-constexpr float kLoudestSample = 1e6f;
 constexpr double kQuietestStrum = 1e-8;       // mean square of the stretch (-80 dBFS)
 constexpr double kStrumSpreadSeconds = 0.15;  // the time a hand takes across the strings
 constexpr double kMostInharmonicity = 2e-3;
@@ -27,15 +26,6 @@ constexpr double kApartBins = 2.5;  // two partials closer than this (bins of th
 constexpr double kHeardShare = 0.03;
 constexpr double kStillHeardShare = 1e-4;
 
-std::size_t Samples(double rate, double seconds) {
-  return std::size_t(std::lround(rate * seconds));
-}
-
-float Sanitised(float sample) {
-  if (!std::isfinite(sample)) return 0.0f;
-  return std::clamp(sample, -kLoudestSample, kLoudestSample);
-}
-
 int DecimationFactor(int rate) {
   PitchDetector::CheckRate(rate);
   return std::max(1, int(rate / kAnalysisRate));
@@ -44,63 +34,46 @@ int DecimationFactor(int rate) {
 }  // namespace
 
 StrumDetector::StrumDetector(int rate)
-    : decimator_(rate, DecimationFactor(rate), kHighestPartialHz),
-      analysis_rate_(double(rate) / decimator_.factor()),
-      hop_(Samples(analysis_rate_, PitchDetector::kReadingSeconds)),
+    : stream_(rate, DecimationFactor(rate), kHighestPartialHz, PitchDetector::kReadingSeconds,
+              kLongestSeconds),
+      analysis_rate_(stream_.rate()),
       reading_hops_(std::size_t(std::lround(kReadingSeconds / PitchDetector::kReadingSeconds))),
       strum_reading_hops_(
           std::size_t(std::lround(kStrumReadingSeconds / PitchDetector::kReadingSeconds))),
-      shortest_(Samples(analysis_rate_, kShortestSeconds)),
-      spread_(Samples(analysis_rate_, kStrumSpreadSeconds)),
-      deciding_(Samples(analysis_rate_, kDecidingSeconds)),
-      recent_(Samples(analysis_rate_, kLongestSeconds)),
-      spectrum_(analysis_rate_, recent_.size()),
-      noise_(kHighestPartialHz, recent_.size()),
-      moments_(recent_.size()) {
+      shortest_(SampleCount(analysis_rate_, kShortestSeconds)),
+      spread_(SampleCount(analysis_rate_, kStrumSpreadSeconds)),
+      deciding_(SampleCount(analysis_rate_, kDecidingSeconds)),
+      spectrum_(analysis_rate_, stream_.longest()),
+      noise_(kHighestPartialHz, stream_.longest()),
+      moments_(stream_.longest()) {
   expected_ = tuning::Frequencies(tuning::kStandardTuning, tuning::kStandardConcertA);
 }
 
 std::size_t StrumDetector::Take(std::span<const float> samples) {
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    ++frames_;
-    float sample;
-    if (!decimator_.Push(Sanitised(samples[i]), sample)) continue;
-
-    if (filled_ == recent_.size()) {
-      std::copy(recent_.begin() + std::ptrdiff_t(hop_), recent_.end(), recent_.begin());
-      filled_ -= hop_;
-    }
-    recent_[filled_++] = sample;
-    since_onset_ = std::min(since_onset_ + 1, recent_.size());
-    hop_energy_ += double(sample) * sample;
-    if (++in_hop_ < hop_) continue;
-
-    // The strings of a strum start one after another: their onsets are the strum's.
-    if (onsets_.Feed(hop_energy_ / double(hop_)) && (!onset_heard_ || since_onset_ > spread_)) {
-      onset_heard_ = true;
-      since_onset_ = hop_;
-      deciding_now_ = true;
-      heard_.fill(false);
-    }
-    in_hop_ = 0;
-    hop_energy_ = 0.0;
-    // A strum rings for seconds: read less often once it is known, at half the cost.
-    if (++hops_ < (strum_ && !deciding_now_ ? strum_reading_hops_ : reading_hops_)) continue;
-    hops_ = 0;
-    reading_due_ = true;
-    return i + 1;
+  const std::size_t taken = stream_.Take(samples);
+  if (!stream_.HopEnded()) return taken;
+  // The strings of a strum start one after another: their onsets are the strum's.
+  if (onsets_.Feed(stream_.HopEnergy()) &&
+      (!onset_heard_ || stream_.SinceOnset().size() > spread_)) {
+    onset_heard_ = true;
+    stream_.Onset();
+    deciding_now_ = true;
+    heard_.fill(false);
   }
-  return samples.size();
+  // A strum rings for seconds: read less often once it is known, at half the cost.
+  if (++hops_ < (strum_ && !deciding_now_ ? strum_reading_hops_ : reading_hops_)) return taken;
+  hops_ = 0;
+  reading_due_ = true;
+  return taken;
 }
 
 StrumReading StrumDetector::Read() {
-  StrumReading reading{.end_frame = frames_, .strum = strum_};
+  StrumReading reading{.end_frame = stream_.frames(), .strum = strum_};
   // A single note, once known, is left to the single-note detector until the next onset.
   if (!strum_ && !deciding_now_) return reading;
-  const std::size_t length = std::min(since_onset_, filled_);
+  const std::span<const float> stretch = stream_.SinceOnset();
+  const std::size_t length = stretch.size();
   if (length < shortest_) return reading;
-  const std::span<const float> stretch =
-      std::span<const float>(recent_).subspan(filled_ - length, length);
   double energy = 0.0;
   for (const float x : stretch) energy += double(x) * x;
   if (energy / double(length) < kQuietestStrum) return reading;

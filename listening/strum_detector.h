@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "listening/decimator.h"
+#include "listening/analysis_stream.h"
 #include "listening/onset.h"
 #include "listening/partial_fit.h"
 #include "listening/spectrum.h"
@@ -89,23 +89,16 @@ class StrumDetector {
       std::size_t index, double hz, const std::array<StringModel, tuning::kStringCount> &models,
       const std::array<bool, tuning::kStringCount> &heard) const;
 
-  Decimator decimator_;
+  AnalysisStream stream_;  // in hops of the single-note detector's, for the same onsets
   double analysis_rate_;
-  std::size_t hop_;           // analysis samples between onsets' checks
   std::size_t reading_hops_;  // hops between readings, until a strum is known
   std::size_t strum_reading_hops_;
-  std::size_t shortest_;       // analysis samples before a first reading
-  std::size_t spread_;         // onsets this soon after the strum's are its other strings'
-  std::size_t deciding_;       // analysis samples after an onset by which it is known
-  std::vector<float> recent_;  // the latest analysis samples, oldest first
-  std::size_t filled_ = 0;
-  std::size_t since_onset_ = 0;
-  std::size_t in_hop_ = 0;
+  std::size_t shortest_;  // analysis samples before a first reading
+  std::size_t spread_;    // onsets this soon after the strum's are its other strings'
+  std::size_t deciding_;  // analysis samples after an onset by which it is known
   std::size_t hops_ = 0;
-  double hop_energy_ = 0.0;
   bool reading_due_ = false;
   bool onset_heard_ = false;
-  std::int64_t frames_ = 0;
   OnsetDetector onsets_;
   Spectrum spectrum_;
   NoiseFloor noise_;

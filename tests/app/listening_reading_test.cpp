@@ -297,14 +297,8 @@ TEST_F(HeardReading, NamesTheStringOfTheTuningChosen) {
 // A strum shows the six strings side by side, the summary above them; a single string plucked
 // after it brings the one-string view back.
 TEST_F(HeardReading, ShowsTheSixStringsOfAStrumThenOneStringAgain) {
-  constexpr double kCents[] = {0, -8, 0, -5, 0, 0};
-  std::array<std::vector<float>, tuning::kStringCount> strings;
-  for (int i = 0; i < tuning::kStringCount; ++i) {
-    listening_test::Pluck pluck = listening_test::OpenStringPluck(i + 1, kCents[i]);
-    pluck.peak = 0.15;
-    strings[std::size_t(i)] = listening_test::PluckedNote(pluck, 2.0, kRate);
-  }
-  Hear(listening_test::Strummed(strings, 0.1, kRate));
+  constexpr std::array<double, tuning::kStringCount> kCents{0, -8, 0, -5, 0, 0};
+  Hear(listening_test::StrummedOpenStrings(kCents, 2.0, 0.1, kRate));
   ASSERT_TRUE(WaitFor([&] { return Reads("5e et 3e cordes trop basses, les autres justes"); }))
       << listening_->Reading1->Caption();
   EXPECT_TRUE(WidgetOf(*listening_->Strum1)->isVisible());
@@ -315,7 +309,8 @@ TEST_F(HeardReading, ShowsTheSixStringsOfAStrumThenOneStringAgain) {
   const char *labels[] = {"E1", "A1", "D2", "G2", "B2", "E3"};
   for (int i = 0; i < tuning::kStringCount; ++i) {
     EXPECT_EQ(shown[std::size_t(i)].label, labels[i]);
-    EXPECT_EQ(shown[std::size_t(i)].verdict, kCents[i] < 0 ? "trop bas" : "juste") << labels[i];
+    EXPECT_EQ(shown[std::size_t(i)].verdict, kCents[std::size_t(i)] < 0 ? "trop bas" : "juste")
+        << labels[i];
   }
 
   Hear(Silence(0.5));

@@ -99,15 +99,8 @@ TEST(WindowImage, ListeningLooksLikeTheReferenceOnceAStringIsHeard) {
 
 // Hearing a strum, the A string 8 cents low and the G string 5: the six strings side by side.
 TEST(WindowImage, ListeningLooksLikeTheReferenceOnceAStrumIsHeard) {
-  constexpr double kCents[] = {0, -8, 0, -5, 0, 0};
-  std::array<std::vector<float>, tuning::kStringCount> strings;
-  for (int i = 0; i < tuning::kStringCount; ++i) {
-    listening_test::Pluck pluck = listening_test::OpenStringPluck(i + 1, kCents[i]);
-    pluck.peak = 0.15;
-    strings[std::size_t(i)] = listening_test::PluckedNote(pluck, 1.0, 48000);
-  }
   ExpectListeningLooksLike(
-      listening_test::Strummed(strings, 0.1, 48000),
+      listening_test::StrummedOpenStrings({0, -8, 0, -5, 0, 0}, 1.0, 0.1, 48000),
       [](const TListeningForm &form) {
         return form.Reading1->Caption().find("cordes") != std::string::npos;
       },

@@ -199,4 +199,16 @@ std::vector<float> Strummed(const std::array<std::vector<float>, 6> &strings, do
   return mix;
 }
 
+std::vector<float> StrummedOpenStrings(const std::array<double, 6> &cents, double seconds,
+                                       double lead_seconds, int rate) {
+  std::array<std::vector<float>, 6> strings;
+  for (int i = 0; i < 6; ++i) {
+    Pluck pluck = OpenStringPluck(i + 1, cents[std::size_t(i)]);
+    pluck.peak = 0.15;
+    pluck.seed = std::uint64_t(i + 1);
+    strings[std::size_t(i)] = PluckedNote(pluck, seconds, rate);
+  }
+  return Strummed(strings, lead_seconds, rate);
+}
+
 }  // namespace listening_test

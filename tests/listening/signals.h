@@ -63,6 +63,11 @@ inline constexpr double kStrumStringSeconds = 0.012;
 std::vector<float> Strummed(const std::array<std::vector<float>, 6> &strings, double lead_seconds,
                             int rate, std::array<std::vector<float>, 6> *alone = nullptr);
 
+// The six open strings strummed so, each `cents` off its note (in position order), as
+// OpenStringPluck gives them, at a level that leaves room for all six: `seconds` of each.
+std::vector<float> StrummedOpenStrings(const std::array<double, 6> &cents, double seconds,
+                                       double lead_seconds, int rate);
+
 // White noise with this RMS level.
 std::vector<float> WhiteNoise(double rms, double seconds, int rate, std::uint64_t seed = 7);
 

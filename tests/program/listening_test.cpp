@@ -108,14 +108,7 @@ TEST_P(ThroughMicrophone, ReadsAnyNoteOnceChromatiqueIsChosen) {
 // tune.
 TEST_P(ThroughMicrophone, TellsWhichStringsOfAStrumAreOut) {
   const auto strum = [](std::array<double, tuning::kStringCount> cents) {
-    std::array<std::vector<float>, tuning::kStringCount> strings;
-    for (int i = 0; i < tuning::kStringCount; ++i) {
-      listening_test::Pluck pluck = listening_test::OpenStringPluck(i + 1, cents[std::size_t(i)]);
-      pluck.peak = 0.15;
-      pluck.seed = std::uint64_t(i + 1);
-      strings[std::size_t(i)] = listening_test::PluckedNote(pluck, 3.0, kMicrophoneRate);
-    }
-    return listening_test::Strummed(strings, 0.0, kMicrophoneRate);
+    return listening_test::StrummedOpenStrings(cents, 3.0, 0.0, kMicrophoneRate);
   };
   const auto told_after = [&](std::chrono::duration<double> at_least, const Guitar &guitar,
                               const std::string &expected) {
