@@ -72,8 +72,6 @@ struct Session::State {
   };
   std::deque<Point> trace;
   std::optional<StrumView> strum;
-  std::int64_t strums_heard = 0;
-  bool strum_sounding = false;  // the latest strum reading was one
 
   double Seconds(std::int64_t frame_count) const {
     return rate > 0 ? double(frame_count) / rate : 0.0;
@@ -123,13 +121,9 @@ struct Session::State {
 void Session::State::TakeStrum(const StrumReading &reading) {
   if (!reading.strum) {
     strum.reset();
-    strum_sounding = false;
     return;
   }
-  if (!strum_sounding || !strum) {
-    strum = StrumView{.number = ++strums_heard};
-    strum_sounding = true;
-  }
+  if (!strum) strum.emplace();
   for (int i = 0; i < tuning::kStringCount; ++i) {
     const auto &hz = reading.hz[std::size_t(i)];
     if (hz)
@@ -190,7 +184,6 @@ void Session::InputChanged(Input input, int rate) {
   s.detector = std::move(detector);
   s.strums = std::move(strums);
   s.strum.reset();
-  s.strum_sounding = false;
   s.frames = 0;
   s.level_peak = s.filling_peak = 0.0f;
   s.filling_frames = 0;
