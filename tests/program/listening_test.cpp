@@ -86,21 +86,32 @@ INSTANTIATE_TEST_SUITE_P(Servers, ThroughMicrophone,
                            return test_support::Name(info.param);
                          });
 
-// Chromatique chosen from the keyboard: the A string's harmonic at the 12th fret, an octave
-// above the string, read as the note it is, with no string.
+// Chromatique chosen from the keyboard, then notes across its range: a bass's low E, the A
+// string's harmonic at the 12th fret (an octave above the string, read as the note it is, with no
+// string), and a high fretted C.
 TEST_P(ThroughMicrophone, ReadsAnyNoteOnceChromatiqueIsChosen) {
   session_->TypeInListeningWindow("alt+h");
-  constexpr double kOffsetCents = 6.0;
-  const listening_test::Pluck pluck{.hz = 220.0 * std::exp2(kOffsetCents / 1200)};
-  Guitar guitar(pipe_, listening_test::PluckedNote(pluck, 4.0, kMicrophoneRate));
-  const std::string told = session_->WaitForReading([&](const std::string &text) {
-    return text.find("cents") != std::string::npos && guitar.Played() > 1.3s;
-  });
-  std::smatch cents;
-  ASSERT_TRUE(std::regex_match(told, cents, std::regex("A2, ([0-9]+),?([0-9]?) cents trop haut")))
-      << told;
-  const double heard = std::stod(cents[1].str()) + std::stod("0" + cents[2].str()) / 10;
-  EXPECT_NEAR(heard, kOffsetCents, 0.5 + 0.05) << told;  // told to a tenth
+  const struct {
+    double nominal_hz;
+    const char *label;
+    double cents;
+  } notes[] = {{41.2034, "E0", -7.0}, {220.0, "A2", 6.0}, {1046.502, "C5", -4.0}};
+  for (const auto &note : notes) {
+    SCOPED_TRACE(note.label);
+    const listening_test::Pluck pluck{.hz = note.nominal_hz * std::exp2(note.cents / 1200)};
+    Guitar guitar(pipe_, listening_test::PluckedNote(pluck, 4.0, kMicrophoneRate));
+    const std::string told = session_->WaitForReading([&](const std::string &text) {
+      return text.find("cents") != std::string::npos && guitar.Played() > 1.3s;
+    });
+    std::smatch cents;
+    ASSERT_TRUE(std::regex_match(
+        told, cents,
+        std::regex(std::string(note.label) + ", ([0-9]+),?([0-9]?) cents trop (bas|haut)")))
+        << told;
+    const double heard = (std::stod(cents[1].str()) + std::stod("0" + cents[2].str()) / 10) *
+                         (cents[3].str() == "bas" ? -1 : 1);
+    EXPECT_NEAR(heard, note.cents, 0.5 + 0.05) << told;  // told to a tenth
+  }
 }
 
 // All six strings strummed, four of them 3 to 20 cents off, then strummed again in tune: each
