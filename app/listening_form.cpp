@@ -129,6 +129,9 @@ void TListeningForm::FormCreate(TObject *) {
   Trace1->SetCaption(TraceName());
   Trace1->SetInTuneCents(listening::kInTuneCents);
   Trace1->SetSpan(listening::Session::kTraceSeconds);
+  Strum1->SetCaption(
+      "Les six cordes entendues ensemble, leur \xE9"
+      "cart en cents");
   Strum1->SetInTuneCents(listening::kInTuneCents);
   Strum1->SetVisible(false);
   Level1->SetCaption(LevelName());
