@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/listening/signals.h"
 #include "tests/support/process.h"
 #include "tests/support/wait.h"
 
@@ -107,6 +108,17 @@ std::vector<std::pair<double, std::string>> ReadingWatch::Told() {
     told.emplace_back(std::stod(line.substr(0, space)), line.substr(space + 1));
   }
   return told;
+}
+
+std::vector<float> OpenStrum(const std::array<double, 6> &cents) {
+  std::array<std::vector<float>, 6> strings;
+  for (std::size_t i = 0; i < strings.size(); ++i) {
+    listening_test::Pluck pluck = listening_test::OpenStringPluck(int(i) + 1, cents[i]);
+    pluck.peak = 0.15;
+    pluck.seed = std::uint64_t(i + 1);
+    strings[i] = listening_test::PluckedNote(pluck, 3.0, kMicrophoneRate);
+  }
+  return listening_test::Strummed(strings, 0.0, kMicrophoneRate);
 }
 
 Guitar::Guitar(const std::filesystem::path &pipe, std::vector<float> samples)

@@ -27,6 +27,7 @@ using namespace std::chrono_literals;
 using program_test::Guitar;
 using program_test::kMicrophoneRate;
 using program_test::ListeningSession;
+using program_test::OpenStrum;
 using test_support::Orca;
 using test_support::SoundServer;
 using test_support::TempDir;
@@ -160,6 +161,51 @@ TEST(SpokenReading, OrcaSaysTheReadingAsItChangesAndNothingWhileItHolds) {
   EXPECT_LE(double(renamed("A1, ")), listened + 1) << "the reading";
   EXPECT_EQ(orca.LogLines("value-changed for [progress bar").size(), 0u);
   EXPECT_EQ(orca.LogLines("accessible-value for [progress bar").size(), 0u);
+}
+
+// All six strings strummed, four of them 3 to 20 cents off: Orca says which are out and which
+// way, once, and nothing more while the strum rings out and the summary holds.
+TEST(SpokenReading, OrcaSaysWhichStringsOfAStrumAreOutOnce) {
+  constexpr double kLeadSeconds = 1.0, kStrumSeconds = 3.0;
+  const std::string summary =
+      "cinquième et deuxième cordes trop basses, sixième et troisième cordes trop hautes, les "
+      "autres justes";
+  TempDir folder;
+  SoundServer server(SoundServer::Kind::PulseAudio, folder.path() / "server");
+  const std::filesystem::path microphone = folder.path() / "microphone";
+  server.PlugMicrophone(microphone, kMicrophoneRate);
+  ListeningSession session(folder.path(), server);
+  Orca orca(folder.path() / "orca", session.DesktopEnvironment());
+  // As Orca speaks a notification.
+  const auto notified = [](const std::string &text) { return "notification " + text + "."; };
+  const auto said = [&](const std::string &text) {
+    return test_support::WaitUntil(
+        [&] {
+          const std::vector<Orca::Speech> all = orca.Said();
+          return std::any_of(all.begin(), all.end(), [&](const Orca::Speech &speech) {
+            return speech.text == notified(text);
+          });
+        },
+        kDeadline, 50ms);
+  };
+  session.OpenListeningWindow();
+  ASSERT_TRUE(said("J'écoute")) << Listed(orca.Said());
+
+  const Guitar guitar(microphone, listening_test::AfterSilence(OpenStrum({3, -20, 0, 7, -4, 0}),
+                                                               kLeadSeconds, kMicrophoneRate));
+  const WallClock::time_point strummed =
+      WallClock::now() + std::chrono::duration_cast<WallClock::duration>(
+                             std::chrono::duration<double>(kLeadSeconds));
+  ASSERT_TRUE(said(summary)) << Listed(orca.Said());
+  std::this_thread::sleep_until(strummed + std::chrono::duration_cast<WallClock::duration>(
+                                               std::chrono::duration<double>(kStrumSeconds)) +
+                                2s);
+  const std::vector<Orca::Speech> after = Between(orca.Said(), strummed, WallClock::now());
+  ASSERT_FALSE(after.empty());
+  RecordProperty("strum_spoken_s", std::to_string(Seconds(after.front().when - strummed)));
+  EXPECT_EQ(after.front().text, notified(summary)) << Listed(after);
+  EXPECT_EQ(after.size(), 1u) << Listed(after);
+  EXPECT_LT(after.front().when - strummed, 1500ms) << Listed(after);
 }
 
 // The reading Orca speaks follows what the guitarist tunes to: the low string named by its D in
