@@ -25,6 +25,10 @@ const char *InputText(Input input) {
 std::optional<std::string> ReadingAnnouncer::Next(const Snapshot &heard, const Namer &name,
                                                   double seconds) {
   if (heard.input == Input::Unknown) return std::nullopt;
+  if (heard.strum && heard.strum->number != strum_number_) {
+    strum_number_ = heard.strum->number;
+    strum_heard_at_ = seconds;
+  }
   // The first sentence is the input's state, so every later one has one before it.
   const double since = told_at_ ? seconds - *told_at_ : 0.0;
   if (told_at_ && since < kLeastGapSeconds) return std::nullopt;
@@ -42,7 +46,9 @@ std::optional<std::string> ReadingAnnouncer::Next(const Snapshot &heard, const N
   if (now.input != told_.input) {
     said = InputText(now.input);
   } else if (now.input == Input::Listening && heard.strum) {
-    if (now.strum != told_.strum) said = now.strum;
+    if (now.strum != told_.strum && seconds - strum_heard_at_ >= kStrumSettlingSeconds) {
+      said = now.strum;
+    }
   } else if (now.input == Input::Listening && heard.note &&
              (now.note != told_.note || now.string != told_.string ||
               now.verdict != told_.verdict)) {

@@ -17,7 +17,8 @@ namespace listening {
 //   as soon as the string comes into tune.
 // - While the string stays out of tune, how far, once it has moved by kCentsMoved, at most every
 //   kCentsEverySeconds.
-// - For a strum, which strings are out and which way, whenever that changes.
+// - For a strum, which strings are out and which way, whenever that changes, once the strum has
+//   rung kStrumSettlingSeconds.
 class ReadingAnnouncer {
  public:
   static constexpr double kCentsEverySeconds = 1.5;
@@ -25,6 +26,10 @@ class ReadingAnnouncer {
   // Between any two sentences: a verdict wavering at the in-tune zone's edge cannot chatter, and
   // whatever changed meanwhile is told once this has passed.
   static constexpr double kLeastGapSeconds = 0.5;
+  // A strum's first readings, from a short stretch of it, cannot yet tell a string a few cents
+  // out from one in tune: a summary said that soon would be wrong, and a voice cannot take it
+  // back.
+  static constexpr double kStrumSettlingSeconds = 0.5;
 
   // How a note heard is named for the ear, as the window names it: its string in the tuning and
   // notation in force ("A1, cinqui\xE8me corde"), or the note itself.
@@ -46,6 +51,8 @@ class ReadingAnnouncer {
 
   Told told_;
   std::optional<double> told_at_;
+  std::int64_t strum_number_ = 0;  // the latest strum heard
+  double strum_heard_at_ = 0.0;    // when it was first
 };
 
 }  // namespace listening

@@ -123,7 +123,12 @@ void Session::State::TakeStrum(const StrumReading &reading) {
     strum.reset();
     return;
   }
-  if (!strum) strum.emplace();
+  // Struck again, the strum starts afresh once its first strings are read.
+  const bool heard = std::any_of(reading.hz.begin(), reading.hz.end(),
+                                 [](const std::optional<double> &hz) { return hz.has_value(); });
+  if (!strum || (strum->number != reading.strike && heard)) {
+    strum = StrumView{.number = reading.strike};
+  }
   for (int i = 0; i < tuning::kStringCount; ++i) {
     const auto &hz = reading.hz[std::size_t(i)];
     if (hz)

@@ -47,6 +47,7 @@ struct TracePoint {
 // first): each one's offset, kept once it is no longer heard; none for a string not heard yet.
 struct StrumView {
   std::array<std::optional<StringOffset>, tuning::kStringCount> strings{};
+  std::int64_t number = 0;  // which strum since listening began: one each time it is struck
 };
 
 // What the window shows at one moment.

@@ -54,8 +54,8 @@ std::size_t StrumDetector::Take(std::span<const float> samples) {
   if (!stream_.HopEnded()) return taken;
   // The strings of a strum start one after another: their onsets are the strum's.
   if (onsets_.Feed(stream_.HopEnergy()) &&
-      (!onset_heard_ || stream_.SinceOnset().size() > spread_)) {
-    onset_heard_ = true;
+      (strikes_ == 0 || stream_.SinceOnset().size() > spread_)) {
+    ++strikes_;
     stream_.Onset();
     deciding_now_ = true;
     heard_.fill(false);
@@ -68,7 +68,7 @@ std::size_t StrumDetector::Take(std::span<const float> samples) {
 }
 
 StrumReading StrumDetector::Read() {
-  StrumReading reading{.end_frame = stream_.frames(), .strum = strum_};
+  StrumReading reading{.end_frame = stream_.frames(), .strum = strum_, .strike = strikes_};
   // A single note, once known, is left to the single-note detector until the next onset.
   if (!strum_ && !deciding_now_) return reading;
   const std::span<const float> stretch = stream_.SinceOnset();

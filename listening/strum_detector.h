@@ -20,6 +20,7 @@ namespace listening {
 struct StrumReading {
   std::int64_t end_frame = 0;  // input frames taken when it was made
   bool strum = false;          // several strings ring together since the latest onset
+  std::int64_t strike = 0;     // which onset since the start: a strum struck again is another
   // Each string's fundamental partial, in position order (the low E first), while it is heard.
   std::array<std::optional<double>, tuning::kStringCount> hz{};
 };
@@ -99,7 +100,7 @@ class StrumDetector {
   std::size_t deciding_;  // analysis samples after an onset by which it is known
   std::size_t hops_ = 0;
   bool reading_due_ = false;
-  bool onset_heard_ = false;
+  std::int64_t strikes_ = 0;  // onsets taken
   OnsetDetector onsets_;
   Spectrum spectrum_;
   NoiseFloor noise_;

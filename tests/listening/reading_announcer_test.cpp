@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -147,8 +148,8 @@ TEST(Announcer, NamesTheNoteAsItIsTold) {
 
 namespace {
 
-// A strum of the six strings in tune but the A, `a_cents` from its note.
-Snapshot StrumSnapshot(double a_cents) {
+// Strum `number` of the six strings in tune but the A, `a_cents` from its note.
+Snapshot StrumSnapshot(double a_cents, std::int64_t number = 1) {
   Snapshot snapshot;
   snapshot.input = kOn;
   snapshot.note = listening::HeardNote{
@@ -158,11 +159,12 @@ Snapshot StrumSnapshot(double a_cents) {
   for (int i = 0; i < 6; ++i) {
     strum.strings[std::size_t(i)] = listening::OffsetFrom(tuning::StringAt(i + 1), hz[i]);
   }
+  strum.number = number;
   snapshot.strum = strum;
   return snapshot;
 }
 
-TEST(StrumAnnouncer, SaysWhichStringsAreOutWhenThatChangesThenTheSingleNoteAgain) {
+TEST(StrumAnnouncer, SaysWhichStringsAreOutOnceSettledWhenThatChangesThenTheSingleNoteAgain) {
   listening::ReadingAnnouncer announcer;
   const auto next = [&](const Snapshot &snapshot, double seconds) {
     return announcer.Next(snapshot, LetterNames, seconds).value_or("");
@@ -172,12 +174,16 @@ TEST(StrumAnnouncer, SaysWhichStringsAreOutWhenThatChangesThenTheSingleNoteAgain
   EXPECT_EQ(next(listening_only, 0.0),
             "J'\xE9"
             "coute");
-  EXPECT_EQ(next(StrumSnapshot(-8), 1.0), "cinqui\xE8me corde trop basse, les autres justes");
-  EXPECT_EQ(next(StrumSnapshot(-1), 1.2), "");  // in tune now, said once the gap has passed
-  EXPECT_EQ(next(StrumSnapshot(-1), 1.6), "Toutes les cordes justes");
-  EXPECT_EQ(next(StrumSnapshot(1), 3.0), "");  // the same: all in tune
-  Snapshot single = SnapshotOf({3.5, kOn, 2, Below(kA, 5.0), true, ""});
-  EXPECT_EQ(next(single, 3.5), "A1, cinqui\xE8me corde, 5 cents trop bas");
+  EXPECT_EQ(next(StrumSnapshot(-1), 1.0), "");  // read from too short a stretch yet
+  EXPECT_EQ(next(StrumSnapshot(-8), 1.4), "");
+  EXPECT_EQ(next(StrumSnapshot(-8), 1.5), "cinqui\xE8me corde trop basse, les autres justes");
+  EXPECT_EQ(next(StrumSnapshot(-1), 1.7), "");  // in tune now, said once the gap has passed
+  EXPECT_EQ(next(StrumSnapshot(-1), 2.1), "Toutes les cordes justes");
+  EXPECT_EQ(next(StrumSnapshot(1), 3.0), "");      // the same: all in tune
+  EXPECT_EQ(next(StrumSnapshot(-8, 2), 3.2), "");  // strummed again: settling afresh
+  EXPECT_EQ(next(StrumSnapshot(-8, 2), 3.7), "cinqui\xE8me corde trop basse, les autres justes");
+  Snapshot single = SnapshotOf({4.5, kOn, 2, Below(kA, 5.0), true, ""});
+  EXPECT_EQ(next(single, 4.5), "A1, cinqui\xE8me corde, 5 cents trop bas");
 }
 
 }  // namespace

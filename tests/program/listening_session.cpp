@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/listening/signals.h"
 #include "tests/support/process.h"
 #include "tests/support/wait.h"
 
@@ -107,6 +108,10 @@ std::vector<std::pair<double, std::string>> ReadingWatch::Told() {
     told.emplace_back(std::stod(line.substr(0, space)), line.substr(space + 1));
   }
   return told;
+}
+
+std::vector<float> OpenStrum(const std::array<double, 6> &cents) {
+  return listening_test::StrummedOpenStrings(cents, 3.0, 0.0, kMicrophoneRate);
 }
 
 Guitar::Guitar(const std::filesystem::path &pipe, std::vector<float> samples)

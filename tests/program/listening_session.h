@@ -3,6 +3,7 @@
 // The listening window of the built program on a private desktop, its microphone a pipe into a
 // private sound server: for the tests that play it notes and hear what it says of them.
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -64,6 +65,10 @@ class ReadingWatch {
   bool ready_ = false;
   std::string read_;
 };
+
+// The six open strings strummed from the low E at once, each `cents` off its note, at the
+// microphone's rate: 3 s of sound.
+std::vector<float> OpenStrum(const std::array<double, 6> &cents);
 
 // Writes `samples` into the microphone's pipe as a microphone would hear them: in real time.
 class Guitar {

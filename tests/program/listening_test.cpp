@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cmath>
 #include <optional>
@@ -33,6 +32,7 @@ using test_support::TempDir;
 using program_test::Guitar;
 using program_test::kMicrophoneRate;
 using program_test::ListeningSession;
+using program_test::OpenStrum;
 using program_test::ReadingWatch;
 
 // A private sound server whose microphone is a pipe, and the program listening to it, once its
@@ -118,9 +118,6 @@ TEST_P(ThroughMicrophone, ReadsAnyNoteOnceChromatiqueIsChosen) {
 // time a screen reader is told which strings are out and which way, and then that all are in
 // tune.
 TEST_P(ThroughMicrophone, TellsWhichStringsOfAStrumAreOut) {
-  const auto strum = [](std::array<double, tuning::kStringCount> cents) {
-    return listening_test::StrummedOpenStrings(cents, 3.0, 0.0, kMicrophoneRate);
-  };
   const auto told_after = [&](std::chrono::duration<double> at_least, const Guitar &guitar,
                               const std::string &expected) {
     return session_->WaitForReading([&](const std::string &text) {
@@ -128,13 +125,13 @@ TEST_P(ThroughMicrophone, TellsWhichStringsOfAStrumAreOut) {
     });
   };
   {
-    Guitar guitar(pipe_, strum({3, -20, 0, 7, -4, 0}));
+    Guitar guitar(pipe_, OpenStrum({3, -20, 0, 7, -4, 0}));
     const std::string expected =
         "cinquième et deuxième cordes trop basses, sixième et troisième cordes trop hautes, les "
         "autres justes";
     EXPECT_EQ(told_after(0.5s, guitar, expected), expected);
   }
-  Guitar guitar(pipe_, strum({0, 0, 0, 0, 0, 0}));
+  Guitar guitar(pipe_, OpenStrum({0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(told_after(0.5s, guitar, "Toutes les cordes justes"), "Toutes les cordes justes");
 }
 

@@ -27,6 +27,7 @@ using namespace std::chrono_literals;
 using program_test::Guitar;
 using program_test::kMicrophoneRate;
 using program_test::ListeningSession;
+using program_test::OpenStrum;
 using test_support::Orca;
 using test_support::SoundServer;
 using test_support::TempDir;
@@ -98,11 +99,11 @@ TEST(SpokenReading, OrcaSaysTheReadingAsItChangesAndNothingWhileItHolds) {
   const std::vector<float> notes =
       Then(Then(low, Silence(kHeldSeconds)),
            listening_test::PluckedNote(gliding, kSecondSeconds, kMicrophoneRate));
-  const Guitar guitar(microphone, listening_test::AfterSilence(notes, kLeadSeconds,
-                                                               kMicrophoneRate));
+  const Guitar guitar(microphone,
+                      listening_test::AfterSilence(notes, kLeadSeconds, kMicrophoneRate));
   const WallClock::time_point first =
-      WallClock::now() + std::chrono::duration_cast<WallClock::duration>(
-                             std::chrono::duration<double>(kLeadSeconds));
+      WallClock::now() +
+      std::chrono::duration_cast<WallClock::duration>(std::chrono::duration<double>(kLeadSeconds));
   const WallClock::time_point second =
       first + std::chrono::duration_cast<WallClock::duration>(
                   std::chrono::duration<double>(kFirstSeconds + kHeldSeconds));
@@ -116,9 +117,9 @@ TEST(SpokenReading, OrcaSaysTheReadingAsItChangesAndNothingWhileItHolds) {
   RecordProperty("first_spoken_s", std::to_string(Seconds(first_said.front().when - first)));
   EXPECT_LT(first_said.front().when - first, 1500ms) << Listed(first_said);
   std::smatch cents;
-  ASSERT_TRUE(std::regex_search(
-      first_said.front().text, cents,
-      std::regex("A1, cinquième corde, ([0-9]+),?([0-9]?) cents trop bas")))
+  ASSERT_TRUE(
+      std::regex_search(first_said.front().text, cents,
+                        std::regex("A1, cinquième corde, ([0-9]+),?([0-9]?) cents trop bas")))
       << Listed(first_said);
   EXPECT_NEAR(std::stod(cents[1].str()) + std::stod("0" + cents[2].str()) / 10, -kLowCents, 1.0);
 
@@ -126,8 +127,7 @@ TEST(SpokenReading, OrcaSaysTheReadingAsItChangesAndNothingWhileItHolds) {
   // more is said of it than the cents once, should they have moved by a cent since.
   EXPECT_LE(first_said.size(), 2u) << Listed(first_said);
   for (std::size_t i = 1; i < first_said.size(); ++i) {
-    EXPECT_TRUE(
-        std::regex_search(first_said[i].text, std::regex("^[0-9]+,?[0-9]? cents trop bas")))
+    EXPECT_TRUE(std::regex_search(first_said[i].text, std::regex("^[0-9]+,?[0-9]? cents trop bas")))
         << Listed(first_said);
   }
   const WallClock::time_point died = first + std::chrono::duration_cast<WallClock::duration>(
@@ -160,6 +160,62 @@ TEST(SpokenReading, OrcaSaysTheReadingAsItChangesAndNothingWhileItHolds) {
   EXPECT_LE(double(renamed("A1, ")), listened + 1) << "the reading";
   EXPECT_EQ(orca.LogLines("value-changed for [progress bar").size(), 0u);
   EXPECT_EQ(orca.LogLines("accessible-value for [progress bar").size(), 0u);
+}
+
+// All six strings strummed, four of them 3 to 20 cents off, then, while they still ring, struck
+// again in tune: Orca says which are out and which way, once, then that all are in tune, once,
+// and nothing else: none of either strum's first readings, from too short a stretch to tell a
+// string a few cents out from one in tune.
+TEST(SpokenReading, OrcaSaysWhichStringsOfAStrumAreOutOnce) {
+  constexpr double kLeadSeconds = 1.0, kFirstSeconds = 2.5, kStrumSeconds = 3.0;
+  const std::string out_of_tune =
+      "cinquième et deuxième cordes trop basses, sixième et troisième cordes trop hautes, les "
+      "autres justes";
+  const std::string in_tune = "Toutes les cordes justes";
+  TempDir folder;
+  SoundServer server(SoundServer::Kind::PulseAudio, folder.path() / "server");
+  const std::filesystem::path microphone = folder.path() / "microphone";
+  server.PlugMicrophone(microphone, kMicrophoneRate);
+  ListeningSession session(folder.path(), server);
+  Orca orca(folder.path() / "orca", session.DesktopEnvironment());
+  // As Orca speaks a notification.
+  const auto notified = [](const std::string &text) { return "notification " + text + "."; };
+  const auto said = [&](const std::string &text) {
+    return test_support::WaitUntil(
+        [&] {
+          const std::vector<Orca::Speech> all = orca.Said();
+          return std::any_of(all.begin(), all.end(), [&](const Orca::Speech &speech) {
+            return speech.text == notified(text);
+          });
+        },
+        kDeadline, 50ms);
+  };
+  session.OpenListeningWindow();
+  ASSERT_TRUE(said("J'écoute")) << Listed(orca.Said());
+
+  std::vector<float> strums = OpenStrum({3, -20, 0, 7, -4, 0});
+  strums.resize(std::size_t(kFirstSeconds * kMicrophoneRate));
+  const std::vector<float> again = OpenStrum({0, 0, 0, 0, 0, 0});
+  strums.insert(strums.end(), again.begin(), again.end());
+  const Guitar guitar(microphone,
+                      listening_test::AfterSilence(strums, kLeadSeconds, kMicrophoneRate));
+  const auto after = [](WallClock::time_point from, double seconds) {
+    return from +
+           std::chrono::duration_cast<WallClock::duration>(std::chrono::duration<double>(seconds));
+  };
+  const WallClock::time_point strummed = after(WallClock::now(), kLeadSeconds);
+  const WallClock::time_point struck_again = after(strummed, kFirstSeconds);
+  ASSERT_TRUE(said(in_tune)) << Listed(orca.Said());
+  std::this_thread::sleep_until(after(struck_again, kStrumSeconds) + 2s);
+  const std::vector<Orca::Speech> spoken = Between(orca.Said(), strummed, WallClock::now());
+  ASSERT_EQ(spoken.size(), 2u) << Listed(spoken);
+  RecordProperty("strum_spoken_s", std::to_string(Seconds(spoken[0].when - strummed)));
+  RecordProperty("strum_again_spoken_s", std::to_string(Seconds(spoken[1].when - struck_again)));
+  EXPECT_EQ(spoken[0].text, notified(out_of_tune)) << Listed(spoken);
+  EXPECT_LT(spoken[0].when - strummed, 1500ms) << Listed(spoken);
+  EXPECT_EQ(spoken[1].text, notified(in_tune)) << Listed(spoken);
+  EXPECT_GT(spoken[1].when, struck_again) << Listed(spoken);
+  EXPECT_LT(spoken[1].when - struck_again, 1500ms) << Listed(spoken);
 }
 
 // The reading Orca speaks follows what the guitarist tunes to: the low string named by its D in
@@ -205,13 +261,13 @@ TEST_P(SpokenChoices, OrcaSaysTheReadingOfTheChoice) {
   }
 
   constexpr double kLeadSeconds = 1.0;
-  const Guitar guitar(microphone, listening_test::AfterSilence(
-                                      listening_test::PluckedNote({.hz = choice.hz}, 3.0,
-                                                                  kMicrophoneRate),
-                                      kLeadSeconds, kMicrophoneRate));
+  const Guitar guitar(microphone,
+                      listening_test::AfterSilence(
+                          listening_test::PluckedNote({.hz = choice.hz}, 3.0, kMicrophoneRate),
+                          kLeadSeconds, kMicrophoneRate));
   const WallClock::time_point plucked =
-      WallClock::now() + std::chrono::duration_cast<WallClock::duration>(
-                             std::chrono::duration<double>(kLeadSeconds));
+      WallClock::now() +
+      std::chrono::duration_cast<WallClock::duration>(std::chrono::duration<double>(kLeadSeconds));
   ASSERT_TRUE(said(choice.first_said)) << Listed(orca.Said());
   EXPECT_LT(first_matching(choice.first_said)->when - plucked, 1500ms) << Listed(orca.Said());
   EXPECT_FALSE(first_matching(choice.never_said)) << Listed(orca.Said());
@@ -221,12 +277,11 @@ INSTANTIATE_TEST_SUITE_P(
     Tunings, SpokenChoices,
     testing::Values(
         // Option › Accordage › "Ré grave (drop D)"; the low string plucked true, at D2.
-        SpokenChoice{"DropD", "alt+o c r", "", 73.416,
-                     "^notification D1, sixième corde, juste", "^notification E1"},
+        SpokenChoice{"DropD", "alt+o c r", "", 73.416, "^notification D1, sixième corde, juste",
+                     "^notification E1"},
         // The A string's harmonic at the 12th fret, 6 cents sharp: A2, with no string.
         SpokenChoice{"Chromatique", "", "alt+h", 220.0 * std::exp2(6.0 / 1200),
-                     "^notification A2, [0-9]+,?[0-9]? cents trop haut",
-                     "^notification .*corde"}),
+                     "^notification A2, [0-9]+,?[0-9]? cents trop haut", "^notification .*corde"}),
     [](const testing::TestParamInfo<SpokenChoice> &info) { return info.param.name; });
 
 // Down the Option menu to "Diapason", into its submenu and out of it with Échap: the stop command
@@ -278,9 +333,9 @@ TEST(SpokenMenus, QuittingFromTheKeyboardWorksWithOrcaListening) {
   ASSERT_TRUE(status) << "still running" << Listed(orca.Said());
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
   const std::vector<Orca::Speech> said = orca.Said();
-  EXPECT_TRUE(std::any_of(said.begin(), said.end(),
-                          [](const Orca::Speech &speech) { return speech.text == "q "; }))
-      << Listed(said);
+  EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const Orca::Speech &speech) {
+    return speech.text == "q ";
+  })) << Listed(said);
 }
 
 }  // namespace
