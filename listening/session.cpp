@@ -64,6 +64,7 @@ struct Session::State {
   std::int64_t note_number = 0;     // the detector's number for it
   std::int64_t notes_heard = 0;     // since the session began, whatever the input did
   std::int64_t pitched_frame = -1;  // the latest pitched reading, or -1
+  std::int64_t heard_from = -1;     // since when something is heard without a break, or -1
   struct Point {
     std::int64_t first_frame;  // of the step it stands for
     std::int64_t frame;
@@ -193,6 +194,7 @@ void Session::InputChanged(Input input, int rate) {
   s.level_peak = s.filling_peak = 0.0f;
   s.filling_frames = 0;
   s.pitched_frame = -1;
+  s.heard_from = -1;
   s.trace.clear();
   if (s.note) s.note->sounding = false;
   s.note_frame = 0;
@@ -243,10 +245,13 @@ void Session::Heard(std::span<const float> samples) {
   const std::lock_guard lock(mutex_);
   State &s = *state_;
   const auto level_frames = std::int64_t(kLevelSeconds * s.rate);
-  for (const float sample : samples) {
-    const float size = std::isfinite(sample) ? std::abs(sample) : 0.0f;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const float size = std::isfinite(samples[i]) ? std::abs(samples[i]) : 0.0f;
     s.filling_peak = std::max(s.filling_peak, size);
     if (++s.filling_frames == level_frames) {
+      const bool heard = Decibels(s.filling_peak) > kHeardDb;
+      if (!heard) s.heard_from = -1;
+      if (heard && s.heard_from < 0) s.heard_from = s.frames + std::int64_t(i) + 1 - level_frames;
       s.level_peak = s.filling_peak;
       s.filling_peak = 0.0f;
       s.filling_frames = 0;
@@ -270,7 +275,10 @@ Snapshot Session::Latest() const {
     snapshot.note = s.note;
     if (!s.note->sounding) snapshot.note->seconds_ago = s.Seconds(s.frames - s.note_frame);
   }
-  const double unpitched_for = s.Seconds(s.frames - std::max<std::int64_t>(s.pitched_frame, 0));
+  // Unpitched since the sound began, or since its latest pitched reading: a note's attack, heard
+  // before its first reading, is not too weak.
+  const double unpitched_for =
+      s.heard_from < 0 ? 0.0 : s.Seconds(s.frames - std::max(s.pitched_frame, s.heard_from));
   // A strum is not one note: that it is none is no sign of weakness.
   snapshot.too_weak = s.input == Input::Listening && snapshot.level_db > kHeardDb &&
                       unpitched_for > kTooWeakAfterSeconds && !s.strum;

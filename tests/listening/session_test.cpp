@@ -31,16 +31,21 @@ void Feed(Session &session, const std::vector<float> &samples, AfterEach after_e
   }
 }
 
-double Decibels(double amplitude) { return 20 * std::log10(amplitude); }
+double Decibels(double amplitude) {
+  return 20 * std::log10(amplitude);
+}
 
-// A guitar heard from across the room: its peaks at -50 dBFS, the room's noise 20 dB under.
+// A guitar heard from across the room: its peaks at -50 dBFS, the room's noise 20 dB under;
+// plucked after two seconds of silence, its attack, heard before its first reading, is not said
+// to be too weak either.
 TEST(Session, ReadsANoteWhosePeaksAreAtMinusFiftyDecibels) {
   Session session;
   session.InputChanged(Input::Listening, kRate);
   const double peak = std::pow(10.0, -50.0 / 20);
   const listening_test::Pluck pluck{.hz = 110.0 * std::exp2(-7.0 / 1200), .peak = peak};
   int shown = 0, weak = 0;
-  Feed(session, listening_test::AfterSilence(listening_test::PluckedNote(pluck, 2.0, kRate), 0.3, kRate),
+  Feed(session,
+       listening_test::AfterSilence(listening_test::PluckedNote(pluck, 2.0, kRate), 2.0, kRate),
        [&](const listening::Snapshot &snapshot) {
          if (snapshot.note && snapshot.note->sounding) {
            ++shown;
@@ -62,7 +67,8 @@ TEST(Session, SaysTheSignalIsTooWeakWhenSomethingUnreadableIsHeard) {
        [&](const listening::Snapshot &snapshot) { last = snapshot; });
   EXPECT_TRUE(last.too_weak);
   EXPECT_FALSE(last.note);
-  EXPECT_NEAR(last.level_db, -50.0 + Decibels(3.5), 3.0);  // white noise peaks some 11 dB over its RMS
+  EXPECT_NEAR(last.level_db, -50.0 + Decibels(3.5),
+              3.0);  // white noise peaks some 11 dB over its RMS
 }
 
 // Once a note has died, the last reading is kept as past, with how long ago; the trace holds the
@@ -71,7 +77,8 @@ TEST(Session, KeepsTheLastReadingOnceTheNoteHasDiedAndTracesTheLastTenSeconds) {
   Session session;
   session.InputChanged(Input::Listening, kRate);
   const listening_test::Pluck pluck{.hz = 146.8324};
-  Feed(session, listening_test::PluckedNote(pluck, 12.0, kRate), [](const listening::Snapshot &) {});
+  Feed(session, listening_test::PluckedNote(pluck, 12.0, kRate),
+       [](const listening::Snapshot &) {});
   Feed(session, std::vector<float>(3 * kRate, 0.0f), [](const listening::Snapshot &) {});
   const listening::Snapshot snapshot = session.Latest();
   ASSERT_TRUE(snapshot.note);
@@ -81,7 +88,8 @@ TEST(Session, KeepsTheLastReadingOnceTheNoteHasDiedAndTracesTheLastTenSeconds) {
   ASSERT_FALSE(snapshot.trace.empty());
   EXPECT_LE(snapshot.trace.front().seconds_ago, Session::kTraceSeconds);
   EXPECT_GE(snapshot.trace.back().seconds_ago, snapshot.note->seconds_ago);
-  EXPECT_LE(snapshot.trace.size(), std::size_t(Session::kTraceSeconds / Session::kTraceStepSeconds) + 1);
+  EXPECT_LE(snapshot.trace.size(),
+            std::size_t(Session::kTraceSeconds / Session::kTraceStepSeconds) + 1);
 }
 
 // A guitar in drop D: its low D is the 6th string in tune, not a low E two semitones flat; and
