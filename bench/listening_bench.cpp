@@ -19,21 +19,31 @@ namespace {
 constexpr double kLowE = 82.4069;
 constexpr double kNoteSeconds = 1.0;
 
+// Feeds `detector` `sound` once to pass its onset, then once per iteration in 10 ms blocks;
+// `heard` says whether a reading heard what it should. Skips with `error` if none ever did.
+template <typename Detector, typename Heard>
+void FeedRealTime(benchmark::State &state, Detector &detector, const std::vector<float> &sound,
+                  int rate, Heard heard, const char *error) {
+  const std::size_t block = std::size_t(rate / 100);
+  int heard_count = 0;
+  const auto count = [&](const auto &reading) { heard_count += heard(reading); };
+  detector.Feed(sound, count);  // past the onset: the stretch read is the longest from here
+  for (auto _ : state) {
+    for (std::size_t at = 0; at + block <= sound.size(); at += block) {
+      detector.Feed(std::span(sound).subspan(at, block), count);
+    }
+  }
+  if (heard_count == 0) state.SkipWithError(error);
+}
+
 void DetectorRealTime(benchmark::State &state) {
   const int rate = int(state.range(0));
   const std::vector<float> note =
       listening_test::SteadyTone(kLowE, listening_test::FallingSpectrum(8), kNoteSeconds, rate);
-  const std::size_t block = std::size_t(rate / 100);
   listening::PitchDetector detector(rate);
-  int pitched = 0;
-  const auto count = [&](const listening::Reading &reading) { pitched += reading.pitched; };
-  detector.Feed(note, count);  // past the onset: the stretch read is the longest from here
-  for (auto _ : state) {
-    for (std::size_t at = 0; at + block <= note.size(); at += block) {
-      detector.Feed(std::span(note).subspan(at, block), count);
-    }
-  }
-  if (pitched == 0) state.SkipWithError("the note was never read");
+  FeedRealTime(
+      state, detector, note, rate, [](const listening::Reading &r) { return r.pitched; },
+      "the note was never read");
   state.counters["audio_s_per_cpu_s"] =
       benchmark::Counter(double(state.iterations()) * kNoteSeconds, benchmark::Counter::kIsRate);
 }
@@ -59,17 +69,10 @@ void StrumDetectorRealTime(benchmark::State &state) {
   }
   std::vector<float> strum = listening_test::Strummed(strings, 0.0, rate);
   strum.resize(std::size_t(kNoteSeconds * rate));
-  const std::size_t block = std::size_t(rate / 100);
   listening::StrumDetector detector(rate);
-  int strums = 0;
-  const auto count = [&](const listening::StrumReading &reading) { strums += reading.strum; };
-  detector.Feed(strum, count);
-  for (auto _ : state) {
-    for (std::size_t at = 0; at + block <= strum.size(); at += block) {
-      detector.Feed(std::span(strum).subspan(at, block), count);
-    }
-  }
-  if (strums == 0) state.SkipWithError("the strum was never heard");
+  FeedRealTime(
+      state, detector, strum, rate, [](const listening::StrumReading &r) { return r.strum; },
+      "the strum was never heard");
 }
 BENCHMARK(StrumDetectorRealTime)
     ->ArgName("rate")
@@ -82,17 +85,10 @@ void AnyNoteRealTime(benchmark::State &state) {
   const int rate = int(state.range(0));
   const std::vector<float> note =
       listening_test::SteadyTone(440.0, listening_test::FallingSpectrum(8), kNoteSeconds, rate);
-  const std::size_t block = std::size_t(rate / 100);
   listening::PitchDetector detector(rate, listening::PitchDetector::kAnyNote);
-  int pitched = 0;
-  const auto count = [&](const listening::Reading &reading) { pitched += reading.pitched; };
-  detector.Feed(note, count);
-  for (auto _ : state) {
-    for (std::size_t at = 0; at + block <= note.size(); at += block) {
-      detector.Feed(std::span(note).subspan(at, block), count);
-    }
-  }
-  if (pitched == 0) state.SkipWithError("the note was never read");
+  FeedRealTime(
+      state, detector, note, rate, [](const listening::Reading &r) { return r.pitched; },
+      "the note was never read");
 }
 BENCHMARK(AnyNoteRealTime)
     ->ArgName("rate")

@@ -65,28 +65,51 @@ double Seconds(WallClock::duration duration) {
   return std::chrono::duration<double>(duration).count();
 }
 
+WallClock::time_point After(WallClock::time_point from, double seconds) {
+  return from +
+         std::chrono::duration_cast<WallClock::duration>(std::chrono::duration<double>(seconds));
+}
+
+// The program listening to a private server's microphone, Orca reading its windows.
+struct OrcaListening {
+  OrcaListening()
+      : session(folder.path(), Plugged(server, microphone)),
+        orca(folder.path() / "orca", session.DesktopEnvironment()) {}
+
+  static const SoundServer &Plugged(SoundServer &server, const std::filesystem::path &pipe) {
+    server.PlugMicrophone(pipe, kMicrophoneRate);
+    return server;
+  }
+
+  // The first thing Orca said that `pattern` finds, if any yet.
+  std::optional<Orca::Speech> FirstSaid(const std::string &pattern) {
+    for (const Orca::Speech &speech : orca.Said()) {
+      if (std::regex_search(speech.text, std::regex(pattern))) return speech;
+    }
+    return std::nullopt;
+  }
+  // Whether Orca says something `pattern` finds before the deadline.
+  bool Says(const std::string &pattern) {
+    return test_support::WaitUntil([&] { return FirstSaid(pattern).has_value(); }, kDeadline, 50ms);
+  }
+
+  TempDir folder;
+  SoundServer server{SoundServer::Kind::PulseAudio, folder.path() / "server"};
+  const std::filesystem::path microphone = folder.path() / "microphone";
+  ListeningSession session;
+  Orca orca;
+};
+
 // The A string plucked 12 cents low, left to die; then plucked again 20 cents sharp, gliding into
 // tune as a string tightened does.
 TEST(SpokenReading, OrcaSaysTheReadingAsItChangesAndNothingWhileItHolds) {
   constexpr double kLowCents = -12.0, kSharpCents = 20.0;
   constexpr double kLeadSeconds = 1.0, kFirstSeconds = 3.0, kHeldSeconds = 4.0,
                    kSecondSeconds = 3.0;
-  TempDir folder;
-  SoundServer server(SoundServer::Kind::PulseAudio, folder.path() / "server");
-  const std::filesystem::path microphone = folder.path() / "microphone";
-  server.PlugMicrophone(microphone, kMicrophoneRate);
-  ListeningSession session(folder.path(), server);
-  Orca orca(folder.path() / "orca", session.DesktopEnvironment());
-  const auto said = [&](const std::string &pattern) {
-    return test_support::WaitUntil(
-        [&] {
-          for (const Orca::Speech &speech : orca.Said()) {
-            if (std::regex_search(speech.text, std::regex(pattern))) return true;
-          }
-          return false;
-        },
-        kDeadline, 50ms);
-  };
+  OrcaListening listening;
+  ListeningSession &session = listening.session;
+  Orca &orca = listening.orca;
+  const auto said = [&](const std::string &pattern) { return listening.Says(pattern); };
   // The main window's buttons are described in words, and the window, opened, says it listens.
   session.TypeInMainWindow("Tab");
   ASSERT_TRUE(said("^cinquième corde, la, 110 hertz")) << Listed(orca.Said());
@@ -99,14 +122,10 @@ TEST(SpokenReading, OrcaSaysTheReadingAsItChangesAndNothingWhileItHolds) {
   const std::vector<float> notes =
       Then(Then(low, Silence(kHeldSeconds)),
            listening_test::PluckedNote(gliding, kSecondSeconds, kMicrophoneRate));
-  const Guitar guitar(microphone,
+  const Guitar guitar(listening.microphone,
                       listening_test::AfterSilence(notes, kLeadSeconds, kMicrophoneRate));
-  const WallClock::time_point first =
-      WallClock::now() +
-      std::chrono::duration_cast<WallClock::duration>(std::chrono::duration<double>(kLeadSeconds));
-  const WallClock::time_point second =
-      first + std::chrono::duration_cast<WallClock::duration>(
-                  std::chrono::duration<double>(kFirstSeconds + kHeldSeconds));
+  const WallClock::time_point first = After(WallClock::now(), kLeadSeconds);
+  const WallClock::time_point second = After(first, kFirstSeconds + kHeldSeconds);
   ASSERT_TRUE(said("A1, cinquième corde, juste")) << Listed(orca.Said());
   std::this_thread::sleep_for(2s);  // whatever Orca might say after, to be caught below
   const std::vector<Orca::Speech> all = orca.Said();
@@ -130,8 +149,7 @@ TEST(SpokenReading, OrcaSaysTheReadingAsItChangesAndNothingWhileItHolds) {
     EXPECT_TRUE(std::regex_search(first_said[i].text, std::regex("^[0-9]+,?[0-9]? cents trop bas")))
         << Listed(first_said);
   }
-  const WallClock::time_point died = first + std::chrono::duration_cast<WallClock::duration>(
-                                                 std::chrono::duration<double>(kFirstSeconds));
+  const WallClock::time_point died = After(first, kFirstSeconds);
   EXPECT_EQ(Listed(Between(all, died, second)), "") << "spoken while the reading held";
 
   // The next pluck: too high within 1.5 s, then "juste" within 1.5 s of the pitch coming within
@@ -172,42 +190,27 @@ TEST(SpokenReading, OrcaSaysWhichStringsOfAStrumAreOutOnce) {
       "cinquième et deuxième cordes trop basses, sixième et troisième cordes trop hautes, les "
       "autres justes";
   const std::string in_tune = "Toutes les cordes justes";
-  TempDir folder;
-  SoundServer server(SoundServer::Kind::PulseAudio, folder.path() / "server");
-  const std::filesystem::path microphone = folder.path() / "microphone";
-  server.PlugMicrophone(microphone, kMicrophoneRate);
-  ListeningSession session(folder.path(), server);
-  Orca orca(folder.path() / "orca", session.DesktopEnvironment());
+  OrcaListening listening;
   // As Orca speaks a notification.
   const auto notified = [](const std::string &text) { return "notification " + text + "."; };
   const auto said = [&](const std::string &text) {
-    return test_support::WaitUntil(
-        [&] {
-          const std::vector<Orca::Speech> all = orca.Said();
-          return std::any_of(all.begin(), all.end(), [&](const Orca::Speech &speech) {
-            return speech.text == notified(text);
-          });
-        },
-        kDeadline, 50ms);
+    return listening.Says("^" + notified(text) + "$");
   };
-  session.OpenListeningWindow();
-  ASSERT_TRUE(said("J'écoute")) << Listed(orca.Said());
+  listening.session.OpenListeningWindow();
+  ASSERT_TRUE(said("J'écoute")) << Listed(listening.orca.Said());
 
   std::vector<float> strums = OpenStrum({3, -20, 0, 7, -4, 0});
   strums.resize(std::size_t(kFirstSeconds * kMicrophoneRate));
   const std::vector<float> again = OpenStrum({0, 0, 0, 0, 0, 0});
   strums.insert(strums.end(), again.begin(), again.end());
-  const Guitar guitar(microphone,
+  const Guitar guitar(listening.microphone,
                       listening_test::AfterSilence(strums, kLeadSeconds, kMicrophoneRate));
-  const auto after = [](WallClock::time_point from, double seconds) {
-    return from +
-           std::chrono::duration_cast<WallClock::duration>(std::chrono::duration<double>(seconds));
-  };
-  const WallClock::time_point strummed = after(WallClock::now(), kLeadSeconds);
-  const WallClock::time_point struck_again = after(strummed, kFirstSeconds);
-  ASSERT_TRUE(said(in_tune)) << Listed(orca.Said());
-  std::this_thread::sleep_until(after(struck_again, kStrumSeconds) + 2s);
-  const std::vector<Orca::Speech> spoken = Between(orca.Said(), strummed, WallClock::now());
+  const WallClock::time_point strummed = After(WallClock::now(), kLeadSeconds);
+  const WallClock::time_point struck_again = After(strummed, kFirstSeconds);
+  ASSERT_TRUE(said(in_tune)) << Listed(listening.orca.Said());
+  std::this_thread::sleep_until(After(struck_again, kStrumSeconds) + 2s);
+  const std::vector<Orca::Speech> spoken =
+      Between(listening.orca.Said(), strummed, WallClock::now());
   ASSERT_EQ(spoken.size(), 2u) << Listed(spoken);
   RecordProperty("strum_spoken_s", std::to_string(Seconds(spoken[0].when - strummed)));
   RecordProperty("strum_again_spoken_s", std::to_string(Seconds(spoken[1].when - struck_again)));
@@ -237,22 +240,13 @@ class SpokenChoices : public testing::TestWithParam<SpokenChoice> {};
 
 TEST_P(SpokenChoices, OrcaSaysTheReadingOfTheChoice) {
   const SpokenChoice &choice = GetParam();
-  TempDir folder;
-  SoundServer server(SoundServer::Kind::PulseAudio, folder.path() / "server");
-  const std::filesystem::path microphone = folder.path() / "microphone";
-  server.PlugMicrophone(microphone, kMicrophoneRate);
-  ListeningSession session(folder.path(), server);
-  Orca orca(folder.path() / "orca", session.DesktopEnvironment());
-  const auto first_matching = [&](const std::string &pattern) -> std::optional<Orca::Speech> {
-    for (const Orca::Speech &speech : orca.Said()) {
-      if (std::regex_search(speech.text, std::regex(pattern))) return speech;
-    }
-    return std::nullopt;
+  OrcaListening listening;
+  ListeningSession &session = listening.session;
+  const auto first_matching = [&](const std::string &pattern) {
+    return listening.FirstSaid(pattern);
   };
-  const auto said = [&](const std::string &pattern) {
-    return test_support::WaitUntil([&] { return first_matching(pattern).has_value(); }, kDeadline,
-                                   50ms);
-  };
+  const auto said = [&](const std::string &pattern) { return listening.Says(pattern); };
+  Orca &orca = listening.orca;
   if (!choice.in_main_window.empty()) session.TypeInMainWindow(choice.in_main_window);
   session.OpenListeningWindow();
   ASSERT_TRUE(said("^notification J'écoute")) << Listed(orca.Said());
@@ -261,13 +255,11 @@ TEST_P(SpokenChoices, OrcaSaysTheReadingOfTheChoice) {
   }
 
   constexpr double kLeadSeconds = 1.0;
-  const Guitar guitar(microphone,
+  const Guitar guitar(listening.microphone,
                       listening_test::AfterSilence(
                           listening_test::PluckedNote({.hz = choice.hz}, 3.0, kMicrophoneRate),
                           kLeadSeconds, kMicrophoneRate));
-  const WallClock::time_point plucked =
-      WallClock::now() +
-      std::chrono::duration_cast<WallClock::duration>(std::chrono::duration<double>(kLeadSeconds));
+  const WallClock::time_point plucked = After(WallClock::now(), kLeadSeconds);
   ASSERT_TRUE(said(choice.first_said)) << Listed(orca.Said());
   EXPECT_LT(first_matching(choice.first_said)->when - plucked, 1500ms) << Listed(orca.Said());
   EXPECT_FALSE(first_matching(choice.never_said)) << Listed(orca.Said());
