@@ -117,16 +117,19 @@ constexpr double kAllShownWithin = 0.3;  // seconds after the strum
 constexpr double kSettledFrom = 0.6;     // seconds after the strum: accuracy from then on
 // The four low strings, whose partials stand clear of the others' in part: within a cent of
 // their fundamental partial on generated strums, within 2 on the recorded mixes, whose A
-// string's fundamental wanders off its upper partials' series.
-constexpr int kClearStrings = 4;
+// string's fundamental wanders off its upper partials' series. The B and the high E, whose
+// partials all meet the low E's, are held to a cent only where every partial keeps to its series.
+int StringsHeld(Voice voice) {
+  return voice == Voice::Falling ? tuning::kStringCount : 4;
+}
 constexpr double kGeneratedTolerance = 1.0;
 constexpr double kRecordedTolerance = 2.0;
 
 class StrumTable : public testing::TestWithParam<Row> {};
 
-// All six strings are shown soon after the strum; from then on, each of the low four within
-// its tolerance of its fundamental partial, with the right verdict wherever it is 3 cents or
-// more off, or within a cent of its note.
+// All six strings are shown soon after the strum; from then on, each string held (StringsHeld)
+// within its tolerance of its fundamental partial, with the right verdict wherever it is 3 cents
+// or more off, or within a cent of its note.
 TEST_P(StrumTable, ReadsTheStringsRingingTogether) {
   const Row &row = GetParam();
   const Strum strum = MakeStrum(row);
@@ -141,7 +144,7 @@ TEST_P(StrumTable, ReadsTheStringsRingingTogether) {
     if (all_shown && !all_shown_at) all_shown_at = t;
     if (t < kSettledFrom || t > Until(strum)) continue;
     ASSERT_TRUE(reading.strum) << "no longer a strum at " << t << " s";
-    for (std::size_t i = 0; i < kClearStrings; ++i) {
+    for (std::size_t i = 0; i < std::size_t(StringsHeld(row.voice)); ++i) {
       ASSERT_TRUE(reading.hz[i]) << "string " << i + 1 << " not heard at " << t << " s";
       const double truth =
           strum.hz[i] > 0
