@@ -11,7 +11,10 @@ namespace {
 
 constexpr double kAnalysisRate = 4000.0;  // at least; the input rate over a whole factor
 constexpr double kHighestPartialHz = 1500.0;
-constexpr double kQuietestStrum = 1e-8;       // mean square of the stretch (-80 dBFS)
+constexpr double kQuietestStrum = 1e-8;  // mean square of the stretch (-80 dBFS)
+// Of the stretch's mean square, its latest hop's at least: under it, the strings were muted
+// (-30 dB; a string dying away loses far less in the stretch's second).
+constexpr double kMutedShare = 1e-3;
 constexpr double kStrumSpreadSeconds = 0.15;  // the time a hand takes across the strings
 constexpr double kMostInharmonicity = 2e-3;
 constexpr double kReachCents =
@@ -77,6 +80,12 @@ StrumReading StrumDetector::Read() {
   double energy = 0.0;
   for (const float x : stretch) energy += double(x) * x;
   if (energy / double(length) < kQuietestStrum) return reading;
+  // Strings muted: a stretch part sound, part silence, misreads them; what was read stands.
+  double latest = 0.0;
+  for (const float x : stretch.last(std::min(length, stream_.hop()))) latest += double(x) * x;
+  if (latest / double(std::min(length, stream_.hop())) < kMutedShare * energy / double(length)) {
+    return reading;
+  }
 
   spectrum_.Take(stretch);
   stretch_ = moments_.Of(spectrum_.windowed());

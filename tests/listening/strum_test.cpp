@@ -212,6 +212,31 @@ TEST(StrumDetector, TellsASingleStringFromAStrum) {
   }
 }
 
+// The strings muted with the palm while they ring: the readings over the strum's end, whose
+// stretch is part sound and part silence, must not misread it, as the window keeps the last.
+TEST(StrumDetector, ReadsNoStringWrongOverAStrumThatIsMuted) {
+  const std::array<double, 6> cents = {0, -8, 0, 5, 0, 0};
+  const auto nominal = tuning::Frequencies(tuning::kStandardTuning, tuning::kStandardConcertA);
+  for (const double muted_at : {0.8, 1.5, 2.4}) {
+    std::vector<float> heard =
+        listening_test::StrummedOpenStrings(cents, muted_at, kLeadSeconds, kRate);
+    heard.resize(std::size_t((kLeadSeconds + muted_at) * kRate));
+    heard = listening_test::Mixed(heard, listening_test::WhiteNoise(1e-4, muted_at + 2, kRate), 1);
+    int strums = 0;
+    for (const StrumReading &reading : Readings(heard)) {
+      strums += reading.strum;
+      const double t = double(reading.end_frame) / kRate - kLeadSeconds;
+      if (t < kSettledFrom) continue;
+      for (std::size_t i = 0; i < tuning::kStringCount; ++i) {
+        if (!reading.hz[i]) continue;
+        EXPECT_NEAR(test_support::Cents(*reading.hz[i], nominal[i]), cents[i], kGeneratedTolerance)
+            << "string " << i + 1 << " at " << t << " s, muted at " << muted_at << " s";
+      }
+    }
+    EXPECT_GT(strums, 0) << "muted at " << muted_at << " s";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Strums, StrumTable, testing::ValuesIn(Table()),
                          [](const testing::TestParamInfo<Row> &info) { return info.param.name; });
 
