@@ -81,11 +81,9 @@ StrumReading StrumDetector::Read() {
   for (const float x : stretch) energy += double(x) * x;
   if (energy / double(length) < kQuietestStrum) return reading;
   // Strings muted: a stretch part sound, part silence, misreads them; what was read stands.
-  double latest = 0.0;
-  for (const float x : stretch.last(std::min(length, stream_.hop()))) latest += double(x) * x;
-  if (latest / double(std::min(length, stream_.hop())) < kMutedShare * energy / double(length)) {
-    return reading;
-  }
+  double latest = 0.0;  // over the latest hop, shorter than the shortest stretch
+  for (const float x : stretch.last(stream_.hop())) latest += double(x) * x;
+  if (latest / double(stream_.hop()) < kMutedShare * energy / double(length)) return reading;
 
   spectrum_.Take(stretch);
   stretch_ = moments_.Of(spectrum_.windowed());
