@@ -12,9 +12,9 @@ namespace {
 constexpr double kAnalysisRate = 4000.0;  // at least; the input rate over a whole factor
 constexpr double kHighestPartialHz = 1500.0;
 constexpr double kQuietestStrum = 1e-8;  // mean square of the stretch (-80 dBFS)
-// Of the stretch's mean square, its latest hop's at least: under it, the strings were muted
-// (-30 dB; a string dying away loses far less in the stretch's second).
-constexpr double kMutedShare = 1e-3;
+// A hop this much quieter than one of the few before it (-20 dB in 50 ms): the strings were
+// muted, as no string dying away falls so fast.
+constexpr double kMutedShare = 1e-2;
 constexpr double kStrumSpreadSeconds = 0.15;  // the time a hand takes across the strings
 constexpr double kMostInharmonicity = 2e-3;
 constexpr double kReachCents =
@@ -61,8 +61,13 @@ std::size_t StrumDetector::Take(std::span<const float> samples) {
     ++strikes_;
     stream_.Onset();
     deciding_now_ = true;
+    muted_ = false;
     heard_.fill(false);
   }
+  const double energy = stream_.HopEnergy();
+  muted_ = muted_ || energy < kMutedShare * *std::max_element(recent_.begin(), recent_.end());
+  recent_[next_recent_] = energy;
+  next_recent_ = (next_recent_ + 1) % recent_.size();
   // A strum rings for seconds: read less often once it is known, at half the cost.
   if (++hops_ < (strum_ && !deciding_now_ ? strum_reading_hops_ : reading_hops_)) return taken;
   hops_ = 0;
@@ -81,9 +86,7 @@ StrumReading StrumDetector::Read() {
   for (const float x : stretch) energy += double(x) * x;
   if (energy / double(length) < kQuietestStrum) return reading;
   // Strings muted: a stretch part sound, part silence, misreads them; what was read stands.
-  double latest = 0.0;  // over the latest hop, shorter than the shortest stretch
-  for (const float x : stretch.last(stream_.hop())) latest += double(x) * x;
-  if (latest / double(stream_.hop()) < kMutedShare * energy / double(length)) return reading;
+  if (muted_) return reading;
 
   spectrum_.Take(stretch);
   stretch_ = moments_.Of(spectrum_.windowed());

@@ -110,6 +110,9 @@ class StrumDetector {
   bool strum_ = false;                              // the latest note known is a strum
   bool deciding_now_ = false;                       // the latest onset's note is not known yet
   std::array<bool, tuning::kStringCount> heard_{};  // since the latest onset
+  bool muted_ = false;                              // since the latest onset
+  std::array<double, 4> recent_{};                  // the latest hops' energies
+  std::size_t next_recent_ = 0;
   std::array<Partial, PartialFit::kMostPartials> found_{};
 };
 
