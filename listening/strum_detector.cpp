@@ -79,14 +79,14 @@ StrumReading StrumDetector::Read() {
   StrumReading reading{.end_frame = stream_.frames(), .strum = strum_, .strike = strikes_};
   // A single note, once known, is left to the single-note detector until the next onset.
   if (!strum_ && !deciding_now_) return reading;
+  // Strings muted: a stretch part sound, part silence, misreads them; what was read stands.
+  if (muted_) return reading;
   const std::span<const float> stretch = stream_.SinceOnset();
   const std::size_t length = stretch.size();
   if (length < shortest_) return reading;
   double energy = 0.0;
   for (const float x : stretch) energy += double(x) * x;
   if (energy / double(length) < kQuietestStrum) return reading;
-  // Strings muted: a stretch part sound, part silence, misreads them; what was read stands.
-  if (muted_) return reading;
 
   spectrum_.Take(stretch);
   stretch_ = moments_.Of(spectrum_.windowed());

@@ -41,7 +41,8 @@ struct StrumReading {
 // The readings follow the onsets: a note that starts is a strum once kFewestStrings strings are
 // heard apart, at most kDecidingSeconds after it starts, and a single note if not; until that is
 // known, the readings are told as the note before was (so that strumming again does not flicker
-// between the two). Takes any samples (see PitchDetector); allocates nothing once constructed.
+// between the two). Strings muted are read no more until the next onset. Takes any samples (see
+// PitchDetector); allocates nothing once constructed.
 class StrumDetector {
  public:
   static constexpr double kReadingSeconds = 0.05;      // between readings, until a strum is known
