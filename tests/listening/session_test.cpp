@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <ostream>
 #include <span>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "listening/session.h"
+#include "tests/listening/recorded.h"
 #include "tests/listening/signals.h"
 #include "tuning/string_table.h"
 #include "tuning/tunings.h"
@@ -122,6 +124,36 @@ TEST(Session, ReadsTheStringsOfTheTuningInForce) {
   ASSERT_TRUE(last.note);
   EXPECT_EQ(last.note->offset.string.position, 1);
   EXPECT_NEAR(last.note->offset.cents, -5.0, 1.0);
+}
+
+// Strummed with the A 8 cents low and the G 5 high, then muted with the palm: the window keeps
+// the strum's verdicts, and shows it from the strum on while the strings ring.
+TEST(Session, KeepsAStrumsVerdictsOnceItsStringsAreMuted) {
+  using listening::Verdict;
+  constexpr double kLead = 0.3, kMutedAt = 1.5;
+  const std::array<Verdict, 6> verdicts = {Verdict::InTune,  Verdict::TooLow, Verdict::InTune,
+                                           Verdict::TooHigh, Verdict::InTune, Verdict::InTune};
+  Session session;
+  session.InputChanged(Input::Listening, kRate);
+  const std::vector<float> strum = listening_test::MutedAt(
+      listening_test::StrummedOpenStrings({0, -8, 0, 5, 0, 0}, kMutedAt + 1, kLead, kRate),
+      kLead + kMutedAt, kRate);
+  std::vector<float> heard = listening_test::Mixed(
+      strum, listening_test::WhiteNoise(1e-4, kLead + kMutedAt + 2, kRate), 1.0);
+  double seconds = 0;
+  int checked = 0;
+  Feed(session, heard, [&](const listening::Snapshot &snapshot) {
+    seconds += double(kBlock) / kRate;
+    if (seconds < kLead + 0.6) return;
+    ASSERT_TRUE(snapshot.strum) << "no strum shown at " << seconds << " s";
+    for (std::size_t i = 0; i < verdicts.size(); ++i) {
+      ASSERT_TRUE(snapshot.strum->strings[i]) << "string " << i + 1 << " at " << seconds << " s";
+      EXPECT_EQ(snapshot.strum->strings[i]->verdict, verdicts[i])
+          << "string " << i + 1 << " at " << seconds << " s";
+    }
+    checked += seconds > kLead + kMutedAt;
+  });
+  EXPECT_GT(checked, 40);  // the two seconds after the mute
 }
 
 }  // namespace

@@ -174,6 +174,17 @@ std::vector<float> Clipped(std::vector<float> samples, float limit) {
   return samples;
 }
 
+std::vector<float> MutedAt(std::vector<float> samples, double seconds, int rate) {
+  constexpr double kMutingSeconds = 0.03;
+  const auto end = std::min(samples.size(), std::size_t(seconds * rate));
+  const auto muting = std::min(end, std::size_t(kMutingSeconds * rate));
+  for (std::size_t j = 0; j < muting; ++j) {
+    samples[end - muting + j] *= float(double(muting - j) / double(muting));
+  }
+  samples.resize(end);
+  return samples;
+}
+
 std::vector<float> AfterSilence(const std::vector<float> &samples, double lead_seconds, int rate) {
   std::vector<float> out(std::size_t(lead_seconds * rate), 0.0f);
   out.insert(out.end(), samples.begin(), samples.end());

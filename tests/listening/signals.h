@@ -74,6 +74,9 @@ std::vector<float> WhiteNoise(double rms, double seconds, int rate, std::uint64_
 // Hard clipping at +-`limit`.
 std::vector<float> Clipped(std::vector<float> samples, float limit = 1.0f);
 
+// `samples` muted at `seconds`, as a palm damps the strings, in 30 ms, and cut there.
+std::vector<float> MutedAt(std::vector<float> samples, double seconds, int rate);
+
 // `lead_seconds` of silence followed by `samples`.
 std::vector<float> AfterSilence(const std::vector<float> &samples, double lead_seconds, int rate);
 

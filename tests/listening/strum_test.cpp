@@ -216,16 +216,12 @@ TEST(StrumDetector, TellsASingleStringFromAStrum) {
 // end, whose stretch is part sound and part silence, must not misread it, as the window keeps
 // the last.
 TEST(StrumDetector, ReadsNoStringWrongOverAStrumThatIsMuted) {
-  constexpr double kMutingSeconds = 0.03;  // a palm damps the strings so fast
   const std::array<double, 6> cents = {0, -8, 0, 5, 0, 0};
   const auto nominal = tuning::Frequencies(tuning::kStandardTuning, tuning::kStandardConcertA);
   for (const double muted_at : {0.8, 1.5, 2.4, 6.0}) {
-    std::vector<float> heard =
-        listening_test::StrummedOpenStrings(cents, muted_at + 1, kLeadSeconds, kRate);
-    const auto end = std::size_t((kLeadSeconds + muted_at) * kRate);
-    const auto muting = std::size_t(kMutingSeconds * kRate);
-    for (std::size_t j = 0; j < muting; ++j) heard[end - muting + j] *= float(muting - j) / muting;
-    heard.resize(end);
+    std::vector<float> heard = listening_test::MutedAt(
+        listening_test::StrummedOpenStrings(cents, muted_at + 1, kLeadSeconds, kRate),
+        kLeadSeconds + muted_at, kRate);
     heard = listening_test::Mixed(heard, listening_test::WhiteNoise(1e-4, muted_at + 2, kRate), 1);
     int strums = 0;
     for (const StrumReading &reading : Readings(heard)) {
