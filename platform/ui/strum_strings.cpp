@@ -9,12 +9,6 @@
 #include "platform/ui/tone.h"
 
 namespace ui {
-namespace {
-
-constexpr int kZoneAlpha = 70;
-
-}  // namespace
-
 StrumStringsWidget::StrumStringsWidget(QWidget *parent, double range_cents)
     : QWidget(parent), range_cents_(range_cents) {}
 
@@ -57,11 +51,9 @@ void StrumStringsWidget::paintEvent(QPaintEvent *) {
       return middle +
              std::clamp(cents, -range_cents_, range_cents_) / range_cents_ * (right - left) / 2;
     };
-    QColor zone = ToneColour(tnInTune, palette());
-    zone.setAlpha(kZoneAlpha);
     painter.fillRect(QRectF(QPointF(x_of(-in_tune_cents_), scale_y - line / 3),
                             QPointF(x_of(in_tune_cents_), scale_y + line / 3)),
-                     zone);
+                     InTuneZoneColour(palette()));
     painter.drawLine(QPointF(left, scale_y), QPointF(right, scale_y));
     painter.drawLine(QPointF(middle, scale_y - line / 4), QPointF(middle, scale_y + line / 4));
     if (string.cents) {

@@ -8,6 +8,7 @@ namespace {
 constexpr double kTowardsText = 0.4;
 // How far what is past fades towards the background, still readable.
 constexpr double kTowardsBackground = 0.45;
+constexpr int kZoneAlpha = 70;
 
 QColor Mixed(const QColor &from, const QColor &to, double share) {
   return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * share),
@@ -42,6 +43,12 @@ QColor ToneColour(TTone tone, const QPalette &palette) {
     default:
       return Mixed(Hue(tone), text, kTowardsText);
   }
+}
+
+QColor InTuneZoneColour(const QPalette &palette) {
+  QColor zone = ToneColour(tnInTune, palette);
+  zone.setAlpha(kZoneAlpha);
+  return zone;
 }
 
 }  // namespace ui

@@ -11,4 +11,7 @@ namespace ui {
 // they stay legible on light and dark desktops alike.
 QColor ToneColour(TTone tone, const QPalette &palette);
 
+// The in-tune zone drawn behind a scale: the in-tune colour, seen through.
+QColor InTuneZoneColour(const QPalette &palette);
+
 }  // namespace ui

@@ -13,7 +13,6 @@ namespace {
 
 constexpr double kTickEveryCents = 5.0;
 constexpr int kLabelEvery = 5;  // ticks: -50, -25, 0, +25, +50 on a scale of 50
-constexpr int kZoneAlpha = 70;
 
 QString TickLabel(double cents) {
   const QString figure = QString::number(std::abs(cents));
@@ -56,14 +55,12 @@ void TuningNeedleWidget::paintEvent(QPaintEvent *) {
     return left + (cents + range_cents_) / (2 * range_cents_) * (right - left);
   };
 
-  QColor zone_colour = ToneColour(tnInTune, palette());
   painter.fillRect(QRectF(QPointF(x_of(-in_tune_cents_), scale_y + 2),
                           QPointF(x_of(in_tune_cents_), scale_y + unit / 5)),
-                   zone_colour);
-  zone_colour.setAlpha(kZoneAlpha);
+                   ToneColour(tnInTune, palette()));
   painter.fillRect(QRectF(QPointF(x_of(-in_tune_cents_), top - unit / 3),
                           QPointF(x_of(in_tune_cents_), scale_y)),
-                   zone_colour);
+                   InTuneZoneColour(palette()));
 
   painter.setPen(QPen(ink, 1));
   painter.drawLine(QPointF(left, scale_y), QPointF(right, scale_y));

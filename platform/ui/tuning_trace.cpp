@@ -15,7 +15,6 @@ constexpr qint64 kRedrawMilliseconds = 100;
 
 // Readings further apart than this belong to two notes: no line joins them.
 constexpr double kLongestStepSeconds = 0.25;
-constexpr int kZoneAlpha = 70;
 
 }  // namespace
 
@@ -55,11 +54,9 @@ void TuningTraceWidget::paintEvent(QPaintEvent *) {
     return area.right() - seconds_ago / span_seconds_ * area.width();
   };
 
-  QColor zone = ToneColour(tnInTune, palette());
-  zone.setAlpha(kZoneAlpha);
   painter.fillRect(QRectF(QPointF(area.left(), y_of(in_tune_cents_)),
                           QPointF(area.right(), y_of(-in_tune_cents_))),
-                   zone);
+                   InTuneZoneColour(palette()));
   painter.setPen(QPen(ToneColour(tnFaded, palette()), 1, Qt::DotLine));
   for (const double cents : {-range_cents_ / 2, range_cents_ / 2}) {
     painter.drawLine(QPointF(area.left(), y_of(cents)), QPointF(area.right(), y_of(cents)));
