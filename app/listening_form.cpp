@@ -17,27 +17,27 @@ const std::string kNoInputText = std::string(listening::kNoInputText) +
                                  " : choisissez une entr\xE9"
                                  "e dans les r\xE9glages du son du bureau";
 constexpr const char *kTooWeakText = "Signal trop faible";
-// Under each string of a strum, as listening::Verdict orders them.
-constexpr const char *kStrumVerdicts[] = {"juste", "trop bas", "trop haut"};
 // Any note is named as tuners name it, with sharps.
 constexpr tuning::Accidental kAnyNoteAccidental = tuning::Accidental::Sharp;
 
 struct VerdictLook {
   const char *words;
   const char *spoken;  // where a voice would read the colon
+  const char *brief;   // under a string of a strum
   TTone tone;
 };
 
 VerdictLook LookOf(listening::Verdict verdict) {
   switch (verdict) {
     case listening::Verdict::TooLow:
-      return {"trop bas : tendez la corde", "trop bas, tendez la corde", tnLow};
+      return {"trop bas : tendez la corde", "trop bas, tendez la corde", "trop bas", tnLow};
     case listening::Verdict::TooHigh:
-      return {"trop haut : d\xE9tendez la corde", "trop haut, d\xE9tendez la corde", tnHigh};
+      return {"trop haut : d\xE9tendez la corde", "trop haut, d\xE9tendez la corde", "trop haut",
+              tnHigh};
     case listening::Verdict::InTune:
       break;
   }
-  return {"juste", "juste", tnInTune};
+  return {"juste", "juste", "juste", tnInTune};
 }
 
 std::string Whole(double value) {
@@ -284,8 +284,9 @@ void TListeningForm::ShowStrum(const listening::StrumView &strum) {
       const std::string figure = tuning::FixedTenths(offset->cents);
       string.cents = offset->cents;
       string.figure = (figure[0] == '-' ? "" : "+") + figure;
-      string.verdict = kStrumVerdicts[int(offset->verdict)];
-      string.tone = LookOf(offset->verdict).tone;
+      const VerdictLook look = LookOf(offset->verdict);
+      string.verdict = look.brief;
+      string.tone = look.tone;
     } else {
       string.figure = "\x97";
       string.tone = tnFaded;

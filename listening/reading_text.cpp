@@ -39,9 +39,13 @@ std::string Group(const std::vector<int> &numbers, std::string (*ordinal)(int),
 std::string Summary(const StrumView &strum, std::string (*ordinal)(int)) {
   std::vector<int> low, high, unheard;
   int in_tune = 0;
-  for (const auto &string : strum.strings) {
-    if (!string) continue;
-    const int number = tuning::GuitaristNumber(string->string);
+  for (int position = 1; position <= tuning::kStringCount; ++position) {
+    const auto &string = strum.strings[std::size_t(position - 1)];
+    const int number = tuning::GuitaristNumber(tuning::StringAt(position));
+    if (!string) {
+      unheard.push_back(number);
+      continue;
+    }
     switch (string->verdict) {
       case Verdict::TooLow:
         low.push_back(number);
@@ -52,11 +56,6 @@ std::string Summary(const StrumView &strum, std::string (*ordinal)(int)) {
       case Verdict::InTune:
         ++in_tune;
         break;
-    }
-  }
-  for (int position = 1; position <= tuning::kStringCount; ++position) {
-    if (!strum.strings[std::size_t(position - 1)]) {
-      unheard.push_back(tuning::GuitaristNumber(tuning::StringAt(position)));
     }
   }
   if (low.empty() && high.empty() && unheard.empty()) return "Toutes les cordes justes";
