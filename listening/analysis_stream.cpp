@@ -19,6 +19,12 @@ std::size_t SampleCount(double rate, double seconds) {
   return std::size_t(std::lround(rate * seconds));
 }
 
+double MeanSquare(std::span<const float> samples) {
+  double sum = 0.0;
+  for (const float x : samples) sum += double(x) * x;
+  return sum / double(samples.size());
+}
+
 AnalysisStream::AnalysisStream(int rate, int factor, double pass_hz, double hop_seconds,
                                double longest_seconds)
     : decimator_(rate, factor, pass_hz),

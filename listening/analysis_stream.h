@@ -12,6 +12,9 @@ namespace listening {
 // How many samples at `rate` last `seconds`, to the nearest.
 [[nodiscard]] std::size_t SampleCount(double rate, double seconds);
 
+// The mean square of `samples`, not empty.
+[[nodiscard]] double MeanSquare(std::span<const float> samples);
+
 // The input as the detectors read it: low-passed and decimated, its latest samples kept, in hops
 // of one length, each hop's mean square told, and what has been heard since the latest onset.
 // Takes any samples: NaN and infinities count as silence, and the loudest are clipped far from

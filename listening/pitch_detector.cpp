@@ -73,10 +73,7 @@ Reading PitchDetector::Read() {
   const std::span<const float> stretch = stream_.SinceOnset();
   const std::size_t length = stretch.size();
   if (length < shortest_) return reading;
-
-  double energy = 0.0;
-  for (const float x : stretch) energy += double(x) * x;
-  if (energy / double(length) < kQuietestNote) return reading;
+  if (MeanSquare(stretch) < kQuietestNote) return reading;
 
   // Noise is told from a note by its period: the period itself is left to the partials.
   const auto period = periods_.Find(

@@ -84,9 +84,7 @@ StrumReading StrumDetector::Read() {
   const std::span<const float> stretch = stream_.SinceOnset();
   const std::size_t length = stretch.size();
   if (length < shortest_) return reading;
-  double energy = 0.0;
-  for (const float x : stretch) energy += double(x) * x;
-  if (energy / double(length) < kQuietestStrum) return reading;
+  if (MeanSquare(stretch) < kQuietestStrum) return reading;
 
   spectrum_.Take(stretch);
   stretch_ = moments_.Of(spectrum_.windowed());
